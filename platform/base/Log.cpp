@@ -1,0 +1,46 @@
+#include "platform/base/Log.h"
+
+#include "platform/base/PlatformConfig.h"
+#include "platform/base/WideText.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+namespace kestu {
+namespace {
+
+std::once_flag g_once;
+std::string g_channels;  // ",a,b," or "all"; written once
+
+void LoadChannels() {
+  std::string list = PlatformConfigString("log", "channels");
+  if (const char* env = std::getenv("KESTU_LOG"); env && *env) list = env;
+  g_channels = list == "all" ? "all" : "," + list + ",";
+}
+
+}  // namespace
+
+bool LogEnabled(const char* channel) {
+  std::call_once(g_once, LoadChannels);
+  if (g_channels == "all") return true;
+  return g_channels.find(std::string(",") + channel + ",") != std::string::npos;
+}
+
+void LogPrint(const char* channel, const char* format, ...) {
+  char buf[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buf, sizeof(buf), format, args);
+  va_end(args);
+  std::fprintf(stderr, "[%s] %s\n", channel, buf);
+}
+
+void LogWide(const char* channel, const WCHAR* text) {
+  if (!LogEnabled(channel)) return;
+  std::fprintf(stderr, "[%s] %s\n", channel, WideToUtf8(text ? std::u16string_view(text) : u"").c_str());
+}
+
+}  // namespace kestu

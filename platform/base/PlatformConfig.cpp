@@ -1,0 +1,107 @@
+#include "platform/base/PlatformConfig.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+namespace kestu {
+namespace {
+
+using Table = std::map<std::string, std::string>;  // "section.key" in lower case -> value
+
+std::mutex g_lock;  // guards everything below
+Table g_file;
+Table g_overrides;
+bool g_loaded = false;
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+std::string ConfigPath() {
+  if (const char* env = std::getenv("KESTU_PLATFORM"); env && *env) return env;
+  return ExecutableFolder() + "/platform.ini";
+}
+
+void LoadLocked() {
+  g_file.clear();
+  g_loaded = true;
+  std::ifstream in(ConfigPath());
+  std::string line, section;
+  while (std::getline(in, line)) {
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == ';' || t[0] == '#') continue;
+    if (t.front() == '[' && t.back() == ']') {
+      section = Lower(Trim(std::string_view(t).substr(1, t.size() - 2)));
+      continue;
+    }
+    size_t eq = t.find('=');
+    if (eq == std::string::npos) continue;
+    g_file[section + "." + Lower(Trim(std::string_view(t).substr(0, eq)))] = Trim(std::string_view(t).substr(eq + 1));
+  }
+}
+
+}  // namespace
+
+std::string ExecutableFolder() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+  if (n <= 0) return ".";
+  std::string path(buf, static_cast<size_t>(n));
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::string PlatformConfigString(std::string_view section, std::string_view key, std::string_view fallback) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  if (!g_loaded) LoadLocked();
+  std::string k = Lower(section) + "." + Lower(key);
+  if (auto it = g_overrides.find(k); it != g_overrides.end()) return it->second;
+  if (auto it = g_file.find(k); it != g_file.end()) return it->second;
+  return std::string(fallback);
+}
+
+long PlatformConfigInt(std::string_view section, std::string_view key, long fallback) {
+  std::string v = PlatformConfigString(section, key);
+  if (v.empty()) return fallback;
+  char* end = nullptr;
+  long n = std::strtol(v.c_str(), &end, 0);
+  return end == v.c_str() ? fallback : n;
+}
+
+bool PlatformConfigBool(std::string_view section, std::string_view key, bool fallback) {
+  std::string v = Lower(PlatformConfigString(section, key));
+  if (v == "1" || v == "true" || v == "yes" || v == "on") return true;
+  if (v == "0" || v == "false" || v == "no" || v == "off") return false;
+  return fallback;
+}
+
+void PlatformConfigOverride(std::string_view section, std::string_view key, std::string_view value) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_overrides[Lower(section) + "." + Lower(key)] = std::string(value);
+}
+
+void PlatformConfigClearOverrides() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_overrides.clear();
+}
+
+void PlatformConfigReload() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  LoadLocked();
+}
+
+}  // namespace kestu
