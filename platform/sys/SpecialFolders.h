@@ -1,0 +1,21 @@
+#pragma once
+// The shell's special folders: documents and desktop are the XDG user folders under the home folder.
+
+#include "platform/base/Types.h"
+
+inline constexpr int CSIDL_DESKTOP = 0x0000;
+inline constexpr int CSIDL_PERSONAL = 0x0005;
+inline constexpr int CSIDL_DESKTOPDIRECTORY = 0x0010;
+inline constexpr int CSIDL_DRIVES = 0x0011;
+
+// Writes the folder's Windows path into path (MAX_PATH units) and returns TRUE. A missing documents or desktop
+// folder is created, since Windows always has one. CSIDL_DRIVES has no path: FALSE and empty text.
+BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int csidl, BOOL create);
+
+namespace kestu {
+
+// The name the shell shows for the folder: the XDG folder's own (possibly localised) name for documents and
+// desktop, "Computer" (or the family's wording) for CSIDL_DRIVES. FALSE and empty text for others.
+BOOL GetSpecialFolderDisplayName(int csidl, LPWSTR name, DWORD size);
+
+}  // namespace kestu
