@@ -47,17 +47,11 @@ def title_bar():
     out = {}
     left, ctx = title_back(2000)
     lens(ctx, 30, 30, 17)
-    font(ctx, 22, True)
-    cap = ctx.text_extents("H").height
-    y = round(30 + cap / 2)
-    ctx.move_to(56, y)
-    ctx.set_source_rgba(*rgb((255, 255, 255)))
-    ctx.show_text("kestu")
-    x = 56 + ctx.text_extents("kestu ").x_advance
-    font(ctx, 22, False)
-    ctx.move_to(round(x), y)
-    ctx.set_source_rgba(*rgb(lighter(CURSOR, 0.55)))
-    ctx.show_text("Cam")
+    # the word mark ends well before the version text the frame puts at x 180
+    size = 22
+    while _word_mark(ctx, size, draw=False) > 168:
+        size -= 1
+    _word_mark(ctx, size, draw=True)
     out[11000] = to_image(left)
 
     right, ctx = title_back(115)
@@ -76,6 +70,23 @@ def title_bar():
     out[11002], out[11003] = button_set(right, 6, 6, 48, 48, minimise, r=8, base=TITLE_FACE)
     out[11004], out[11005] = _exit_buttons(right, close)
     return out
+
+
+def _word_mark(ctx, size, draw):
+    """'kestu' bold in white, 'Cam' light in pale blue, from x 56; returns the end x."""
+    font(ctx, size, True)
+    y = round(30 + ctx.text_extents("H").height / 2)
+    x = 56 + ctx.text_extents("kestu ").x_advance
+    if draw:
+        ctx.move_to(56, y)
+        ctx.set_source_rgba(*rgb((255, 255, 255)))
+        ctx.show_text("kestu")
+    font(ctx, size, False)
+    if draw:
+        ctx.move_to(round(x), y)
+        ctx.set_source_rgba(*rgb(lighter(CURSOR, 0.55)))
+        ctx.show_text("Cam")
+    return x + ctx.text_extents("Cam").x_advance
 
 
 def _exit_buttons(right, glyph):
