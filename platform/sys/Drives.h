@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 inline constexpr UINT DRIVE_UNKNOWN = 0;
 inline constexpr UINT DRIVE_NO_ROOT_DIR = 1;
@@ -42,8 +43,9 @@ namespace kestu {
 // mapped or its device cannot be told, as for the program's own drive.
 std::optional<int> GetStorageBusType(WCHAR drive);
 // "D:\Music\a.mp3" (or with '/' separators, or "\\?\D:\...") to the Linux path. Components that exist in
-// another case are found in that case. None for paths without a mapped drive or that leave it through "..".
-std::optional<std::string> WindowsToLinuxPath(std::u16string_view path);
+// another case are found in that case. None for paths without a mapped drive (error ERROR_PATH_NOT_FOUND) or
+// that leave it through ".." (ERROR_ACCESS_DENIED).
+std::optional<std::string> WindowsToLinuxPath(std::u16string_view path, DWORD* error = nullptr);
 // The Windows form of a Linux path on a mapped drive ("C:\" for the home folder itself); none otherwise.
 std::optional<std::u16string> LinuxToWindowsPath(std::string_view path);
 // The Linux folder of a drive letter; none when not mapped.
