@@ -1,0 +1,5 @@
+#include "foundation/CEkCriticalSection.h"
+
+void CEkCriticalSection::Enter() { m_mutex.lock(); }
+
+void CEkCriticalSection::Leave() { m_mutex.unlock(); }

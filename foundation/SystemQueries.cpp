@@ -1,0 +1,83 @@
+#include "foundation/SystemQueries.h"
+
+#include "platform/base/FormatWide.h"
+#include "platform/base/WideText.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/SpecialFolders.h"
+#include "platform/sys/SystemInfo.h"
+
+int GetModuleFolder(WCHAR* output) {
+  output[0] = 0;
+  WCHAR path[MAX_PATH] = {};
+  DWORD length = GetModuleFileName(nullptr, path, MAX_PATH);
+  if (length == 0 || length >= static_cast<DWORD>(MAX_PATH)) return 0;
+  int cut = -1;
+  for (DWORD i = 0; i < length; ++i)
+    if (path[i] == u'\\') cut = static_cast<int>(i);
+  if (cut < 0) return 0;
+  path[cut] = 0;
+  kestu::WideCopy(output, MAX_PATH, path);
+  return 1;
+}
+
+int GetSpecialFolderPath(WCHAR* displayName, WCHAR* path, int csidl) {
+  if (displayName) displayName[0] = 0;
+  path[0] = 0;
+  if (!SHGetSpecialFolderPath(nullptr, path, csidl, FALSE)) {
+    path[0] = 0;
+    return 0;
+  }
+  if (displayName && !kestu::GetSpecialFolderDisplayName(csidl, displayName, MAX_PATH)) displayName[0] = 0;
+  return 1;
+}
+
+int GetMyComputerName(WCHAR* name, WCHAR* second) {
+  if (!kestu::GetSpecialFolderDisplayName(CSIDL_DRIVES, name, MAX_PATH)) name[0] = 0;
+  if (second) second[0] = 0;
+  return 1;
+}
+
+namespace {
+
+const char* NameOfVersion(DWORD major, DWORD minor, bool workstation) {
+  if (major > 6 || (major == 6 && minor >= 2)) return "";
+  if (major == 6 && minor == 1) return workstation ? "Microsoft Windows 7" : "Microsoft Windows Server 2008 R2";
+  if (major == 6) return workstation ? "Microsoft Windows Vista" : "Microsoft Windows Server 2008";
+  if (major == 5 && minor == 2)
+    return workstation ? "Microsoft Windows XP Professional x64 Edition" : "Microsoft Windows Server 2003";
+  if (major == 5 && minor == 1) return "Microsoft Windows XP";
+  if (major == 5) return "Microsoft Windows 2000";
+  return "Microsoft Windows NT";
+}
+
+}  // namespace
+
+void GetOsDisplayName(WCHAR* name, WCHAR* edition, WCHAR* build) {
+  if (name) name[0] = 0;
+  if (edition) edition[0] = 0;
+  if (build) build[0] = 0;
+  OSVERSIONINFOEX ex{};
+  ex.dwOSVersionInfoSize = sizeof ex;
+  DWORD major = 0, minor = 0, buildNumber = 0;
+  bool workstation = true;
+  const WCHAR* servicePack = u"";
+  OSVERSIONINFO basic{};
+  if (GetVersionEx(&ex)) {
+    major = ex.dwMajorVersion;
+    minor = ex.dwMinorVersion;
+    buildNumber = ex.dwBuildNumber;
+    workstation = ex.wProductType == VER_NT_WORKSTATION;
+    servicePack = ex.szCSDVersion;
+  } else {
+    // The basic form has no product type; a handheld runs a workstation edition.
+    basic.dwOSVersionInfoSize = sizeof basic;
+    if (!GetVersionEx(&basic)) return;
+    major = basic.dwMajorVersion;
+    minor = basic.dwMinorVersion;
+    buildNumber = basic.dwBuildNumber;
+    servicePack = basic.szCSDVersion;
+  }
+  if (name) kestu::FormatWide(name, MAX_PATH, "%s", NameOfVersion(major, minor, workstation));
+  if (edition) kestu::WideCopy(edition, MAX_PATH, servicePack);
+  if (build) kestu::FormatWide(build, MAX_PATH, "build %u", buildNumber);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Where the program lives, the shell's special folders and names, and the name of the running Windows.
+
+#include "platform/base/Types.h"
+
+// The folder of the program file without a trailing backslash, into output (MAX_PATH characters). 1 on
+// success; 0 leaves empty text.
+int GetModuleFolder(WCHAR* output);
+
+// Resolves a shell folder (5 documents, 0 desktop) into path (MAX_PATH characters) and, when displayName is
+// given (MAX_PATH characters), the name the shell shows for it. 1 when the path was obtained; else both are
+// empty text and 0.
+int GetSpecialFolderPath(WCHAR* displayName, WCHAR* path, int csidl);
+
+// The display name of the computer (drives) folder into name (MAX_PATH characters); second is set to empty
+// text when given. Returns 1.
+int GetMyComputerName(WCHAR* name, WCHAR* second);
+
+// The running Windows: "Microsoft Windows 7" for NT 6.1, "Microsoft Windows Vista" for NT 6.0 on a
+// workstation, other names for older versions and empty text from NT 6.2 on. edition and build (MAX_PATH
+// characters each, may be null) receive the service pack text and the build number.
+void GetOsDisplayName(WCHAR* name, WCHAR* edition, WCHAR* build);

@@ -1,0 +1,9 @@
+#pragma once
+// The writers of the system's own text files: UTF-16LE with the mark FF FE and CR LF line ends.
+
+#include "platform/base/Types.h"
+
+// Writes the bytes FF FE; 1 when both were written.
+int WriteUnicodeBom(HANDLE hFile);
+// Writes the text's UTF-16LE code units without the terminator, then 0D 00 0A 00; 1 when all were written.
+int WriteUnicodeLine(HANDLE hFile, const WCHAR* text);
