@@ -38,6 +38,18 @@ void ReleaseSelection(GdiObject* object) {
   if (--object->m_nSelected == 0 && object->m_bDeletePending) delete object;
 }
 
+void RetireObject(GdiObject* object) {
+  {
+    std::lock_guard lock(s_tableLock);
+    Table().erase(object);
+  }
+  // The handle is dead from now on; the object lives on while a DC still draws with it.
+  if (object->m_nSelected > 0)
+    object->m_bDeletePending = true;
+  else
+    delete object;
+}
+
 }  // namespace kestu
 
 BOOL DeleteObject(HGDIOBJ handle) {
@@ -46,14 +58,6 @@ BOOL DeleteObject(HGDIOBJ handle) {
   // Device contexts go through DeleteDC.
   if (!object || object->Kind() == GdiKind::DC) return FALSE;
   if (object->m_bStock) return TRUE;
-  {
-    std::lock_guard lock(s_tableLock);
-    Table().erase(handle);
-  }
-  // The handle is dead from now on; the object lives on while a DC still draws with it.
-  if (object->m_nSelected > 0)
-    object->m_bDeletePending = true;
-  else
-    delete object;
+  RetireObject(object);
   return TRUE;
 }

@@ -28,6 +28,8 @@ void* RegisterObject(GdiObject* object);
 // The live object behind a handle when it is of that kind; null for anything else.
 GdiObject* LookupObject(const void* handle, GdiKind kind);
 GdiObject* LookupAnyObject(const void* handle);
+// Removes an object from the table and frees it, or marks it to be freed once no DC has it selected.
+void RetireObject(GdiObject* object);
 // Called by a DC when it deselects an object (or is deleted); frees a deletion that had to wait.
 void ReleaseSelection(GdiObject* object);
 

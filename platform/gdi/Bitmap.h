@@ -1,0 +1,73 @@
+#pragma once
+// Bitmaps: 32-bit pixel images (pixman x8r8g8b8: the top byte is ignored, so a copy to a window is opaque).
+
+#include "platform/base/Types.h"
+#include "platform/gdi/GdiObject.h"
+
+#include <pixman.h>
+
+struct BITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  void* bmBits;
+};
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;  // negative: rows run top-down
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+
+inline constexpr DWORD BI_RGB = 0;
+inline constexpr DWORD BI_BITFIELDS = 3;
+inline constexpr UINT DIB_RGB_COLORS = 0;
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// 32-bit sections only; the pixels are 0x00RRGGBB words, top-down when biHeight is negative.
+// A bottom-up section (positive biHeight) is refused, since its rows would be read in the wrong order.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+// Fills a BITMAP for a bitmap handle; returns the bytes written, 0 for a bad handle or buffer.
+int GetObject(HGDIOBJ object, int size, void* buffer);
+
+namespace kestu {
+
+class BitmapObject : public GdiObject {
+ public:
+  static constexpr GdiKind kKind = GdiKind::Bitmap;
+  explicit BitmapObject(pixman_image_t* image) : GdiObject(kKind), m_pImage(image) {}
+  ~BitmapObject() override { pixman_image_unref(m_pImage); }
+  pixman_image_t* m_pImage;  // the pixels, x8r8g8b8, owned
+};
+
+// Takes over an x8r8g8b8 image and makes a bitmap of it.
+HBITMAP WrapImage(pixman_image_t* image);
+// A cleared (black) bitmap; null when the size is not positive or too large.
+HBITMAP NewBitmap(int width, int height);
+// The pixels behind a bitmap, null for a bad handle. The bitmap keeps ownership.
+pixman_image_t* BitmapImage(HBITMAP bitmap);
+
+}  // namespace kestu

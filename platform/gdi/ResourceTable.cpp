@@ -1,0 +1,92 @@
+#include "platform/gdi/ResourceTable.h"
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/BmpReader.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/KernelObject.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace kestu {
+namespace {
+
+std::mutex s_lock;
+std::map<int, ResourceEntry>& Entries() {
+  static auto* entries = new std::map<int, ResourceEntry>();
+  return *entries;
+}
+
+// Files larger than this are not pictures we would show.
+constexpr DWORD kMaxFileSize = 64u << 20;
+
+HBITMAP ReadBmpFile(LPCWSTR path) {
+  HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  DWORD high = 0;
+  DWORD size = GetFileSize(file, &high);
+  HBITMAP bitmap = nullptr;
+  if (size != INVALID_FILE_SIZE && high == 0 && size <= kMaxFileSize) {
+    std::vector<unsigned char> bytes(size);
+    DWORD read = 0;
+    if (ReadFile(file, bytes.data(), size, &read, nullptr) && read == size) bitmap = DecodeBmp(bytes.data(), bytes.size());
+  }
+  CloseHandle(file);
+  return bitmap;
+}
+
+// A copy of bitmap at another size (nearest pixel), replacing it.
+HBITMAP Resized(HBITMAP bitmap, int width, int height) {
+  pixman_image_t* from = BitmapImage(bitmap);
+  int w = pixman_image_get_width(from), h = pixman_image_get_height(from);
+  if ((width == 0 || width == w) && (height == 0 || height == h)) return bitmap;
+  HBITMAP out = NewBitmap(width ? width : w, height ? height : h);
+  if (out) {
+    pixman_image_t* to = BitmapImage(out);
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_double_to_fixed(static_cast<double>(w) / pixman_image_get_width(to)),
+                                pixman_double_to_fixed(static_cast<double>(h) / pixman_image_get_height(to)));
+    pixman_image_set_transform(from, &t);
+    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, pixman_image_get_width(to),
+                             pixman_image_get_height(to));
+    pixman_image_set_transform(from, nullptr);
+  }
+  DeleteObject(bitmap);
+  return out;
+}
+
+}  // namespace
+
+void RegisterResources(const ResourceEntry* entries, size_t count) {
+  std::lock_guard lock(s_lock);
+  for (size_t i = 0; entries && i < count; ++i) Entries()[entries[i].id] = entries[i];
+}
+
+const ResourceEntry* FindResourceEntry(int id) {
+  std::lock_guard lock(s_lock);
+  auto found = Entries().find(id);
+  return found == Entries().end() ? nullptr : &found->second;
+}
+
+}  // namespace kestu
+
+using namespace kestu;
+
+HBITMAP LoadBitmap(HINSTANCE, int id) {
+  const ResourceEntry* entry = FindResourceEntry(id);
+  return entry ? DecodeBmp(entry->data, entry->size) : nullptr;
+}
+
+HANDLE LoadImage(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags) {
+  if (type != IMAGE_BITMAP || !name || width < 0 || height < 0) return nullptr;
+  HBITMAP bitmap = nullptr;
+  if (flags & LR_LOADFROMFILE) {
+    bitmap = ReadBmpFile(name);
+  } else {
+    auto id = reinterpret_cast<std::uintptr_t>(name);
+    if (id > 0xFFFF) return nullptr;
+    bitmap = LoadBitmap(instance, static_cast<int>(id));
+  }
+  return bitmap ? Resized(bitmap, width, height) : nullptr;
+}
