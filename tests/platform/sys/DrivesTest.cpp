@@ -1,0 +1,122 @@
+#include "SysFixture.h"
+
+#include "platform/base/LastError.h"
+#include "platform/sys/Files.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace kestu::test {
+namespace {
+
+using DrivesTest = SysTest;
+
+TEST_F(DrivesTest, WindowsPathsMapIntoTheirDriveAndBack) {
+  struct Case {
+    const char16_t* windows;
+    std::string linux;          // relative to the test root
+    const char16_t* canonical;  // what the Linux path maps back to
+  };
+  const Case cases[] = {
+      {u"C:\\", "/home", u"C:\\"},
+      {u"C:", "/home", u"C:\\"},
+      {u"C:\\Music\\a.mp3", "/home/Music/a.mp3", u"C:\\Music\\a.mp3"},
+      {u"c:/Music//a.mp3", "/home/Music/a.mp3", u"C:\\Music\\a.mp3"},
+      {u"C:\\x\\.\\..\\Music\\", "/home/Music", u"C:\\Music"},
+      {u"\\\\?\\E:\\clip.avi", "/stick/clip.avi", u"E:\\clip.avi"},
+      {u"e:\\한국\\자막.smi", "/stick/한국/자막.smi", u"E:\\한국\\자막.smi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.windows));
+    auto linux = WindowsToLinuxPath(c.windows);
+    ASSERT_TRUE(linux);
+    EXPECT_EQ(*linux, TestRoot() + c.linux);
+    auto back = LinuxToWindowsPath(*linux);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, c.canonical);
+  }
+}
+
+TEST_F(DrivesTest, PathsOutsideTheDrivesAreRefused) {
+  const std::pair<const char16_t*, DWORD> refused[] = {
+      {u"C:\\..", ERROR_ACCESS_DENIED},
+      {u"C:\\Music\\..\\..\\etc\\passwd", ERROR_ACCESS_DENIED},
+      {u"E:\\..\\home", ERROR_ACCESS_DENIED},
+      {u"Q:\\x", ERROR_PATH_NOT_FOUND},
+      {u"relative\\x", ERROR_PATH_NOT_FOUND},
+      {u"\\\\server\\share\\x", ERROR_PATH_NOT_FOUND},
+      {u"", ERROR_PATH_NOT_FOUND},
+  };
+  for (const auto& [path, error] : refused) {
+    DWORD got = 0;
+    EXPECT_FALSE(WindowsToLinuxPath(path, &got)) << WideToUtf8(path);
+    EXPECT_EQ(got, error) << WideToUtf8(path);
+  }
+  EXPECT_EQ(GetFileAttributes(u"C:\\..\\..\\etc"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(LinuxToWindowsPath("/etc/passwd"));
+  EXPECT_FALSE(LinuxToWindowsPath("relative/path"));
+  // A sibling folder whose name merely starts like the home folder is not on C:.
+  EXPECT_FALSE(LinuxToWindowsPath(m_home + "x/file"));
+}
+
+TEST_F(DrivesTest, ExistingComponentsAreFoundInAnyLetterCase) {
+  std::filesystem::create_directories(m_home + "/My Kestu/kestuCam");
+  EXPECT_EQ(*WindowsToLinuxPath(u"C:\\MY KESTU\\KESTUCAM\\new.jpg"), m_home + "/My Kestu/kestuCam/new.jpg");
+  EXPECT_EQ(*WindowsToLinuxPath(u"C:\\my kestu\\Other\\x"), m_home + "/My Kestu/Other/x");
+}
+
+TEST_F(DrivesTest, DriveFactsComeFromTheTable) {
+  DWORD drives = GetLogicalDrives();
+  EXPECT_TRUE(drives & (1u << 2));   // C:
+  EXPECT_TRUE(drives & (1u << 4));   // E:
+  EXPECT_FALSE(drives & 1u);         // no A:
+  EXPECT_EQ(GetDriveType(u"C:\\"), DRIVE_FIXED);
+  EXPECT_EQ(GetDriveType(u"e:\\"), DRIVE_REMOVABLE);
+  EXPECT_EQ(GetDriveType(u"Q:\\"), DRIVE_NO_ROOT_DIR);
+  EXPECT_EQ(GetDriveType(nullptr), DRIVE_NO_ROOT_DIR);
+
+  WCHAR label[MAX_PATH];
+  ASSERT_TRUE(GetVolumeInformation(u"E:\\", label, MAX_PATH, nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_EQ(std::u16string(label), u"DATA");
+  EXPECT_FALSE(GetVolumeInformation(u"E:\\", label, 3, nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_FALSE(GetVolumeInformation(u"Q:\\", label, MAX_PATH, nullptr, nullptr, nullptr, nullptr, 0));
+  PlatformConfigOverride("drives", "E.label", "");
+  ResetDrives();
+  ASSERT_TRUE(GetVolumeInformation(u"E:\\", label, MAX_PATH, nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_EQ(std::u16string(label), u"");
+
+  EXPECT_EQ(GetStorageBusType(u'E'), BusTypeUsb);
+  EXPECT_TRUE(GetStorageBusType(u'C'));
+  EXPECT_FALSE(GetStorageBusType(u'Q'));
+}
+
+TEST_F(DrivesTest, TheProgramFolderGetsADriveOfItsOwnButNoBus) {
+  WCHAR path[MAX_PATH];
+  DWORD n = GetModuleFileName(nullptr, path, MAX_PATH);
+  ASSERT_GT(n, 3u);
+  EXPECT_EQ(std::u16string(path).substr(0, 3), u"D:\\");  // the first letter not declared
+  char exe[PATH_MAX];
+  ssize_t len = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+  ASSERT_GT(len, 0);
+  EXPECT_EQ(*WindowsToLinuxPath(path), std::string(exe, static_cast<size_t>(len)));
+  EXPECT_FALSE(GetStorageBusType(u'D'));  // so the file browser leaves it out
+
+  WCHAR small[4];
+  EXPECT_EQ(GetModuleFileName(nullptr, small, 4), 4u);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(small[3], 0);
+}
+
+TEST_F(DrivesTest, LettersOfDeclaredDrivesAreStableAndMissingFoldersStillMap) {
+  PlatformConfigOverride("drives", "G", TestRoot() + "/not-there-yet");
+  ResetDrives();
+  EXPECT_EQ(*WindowsToLinuxPath(u"G:\\a"), TestRoot() + "/not-there-yet/a");
+  EXPECT_EQ(GetDriveType(u"G:\\"), DRIVE_FIXED);
+  EXPECT_EQ(GetFileAttributes(u"G:"), INVALID_FILE_ATTRIBUTES);  // the drive is there, its folder is not
+  PlatformConfigOverride("drives", "G", "");
+  ResetDrives();
+}
+
+}  // namespace
+}  // namespace kestu::test

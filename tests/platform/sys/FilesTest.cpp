@@ -1,0 +1,162 @@
+#include "SysFixture.h"
+
+#include "platform/base/LastError.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/KernelObject.h"
+
+#include <cstring>
+
+namespace kestu::test {
+namespace {
+
+using FilesTest = SysTest;
+
+TEST_F(FilesTest, CreateWriteReadSeekAndSize) {
+  std::u16string folder = MakeFolder("files");
+  std::u16string path = folder + u"\\a.bin";
+  HANDLE h = CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(h, "hello world", 11, &written, nullptr));
+  EXPECT_EQ(written, 11u);
+  EXPECT_TRUE(CloseHandle(h));
+  EXPECT_FALSE(CloseHandle(h));  // twice
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+
+  h = CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD high = 7;
+  EXPECT_EQ(GetFileSize(h, &high), 11u);
+  EXPECT_EQ(high, 0u);
+  EXPECT_EQ(SetFilePointer(h, 6, nullptr, FILE_BEGIN), 6u);
+  char buf[32] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(ReadFile(h, buf, sizeof(buf), &read, nullptr));
+  EXPECT_EQ(std::string(buf, read), "world");
+  ASSERT_TRUE(ReadFile(h, buf, sizeof(buf), &read, nullptr));  // at the end: success, nothing read
+  EXPECT_EQ(read, 0u);
+  EXPECT_EQ(SetFilePointer(h, -3, nullptr, FILE_END), 8u);
+  EXPECT_EQ(SetFilePointer(h, -100, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+  EXPECT_NE(GetLastError(), ERROR_SUCCESS);
+  EXPECT_FALSE(WriteFile(h, "x", 1, &written, nullptr));  // opened for reading only
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  CloseHandle(h);
+
+  // CREATE_ALWAYS on an existing file truncates it and says so through the last error.
+  h = CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(GetFileSize(h, nullptr), 0u);
+  CloseHandle(h);
+}
+
+TEST_F(FilesTest, DispositionsAndTheirErrors) {
+  std::u16string folder = MakeFolder("dispositions");
+  std::u16string path = folder + u"\\f.txt";
+  struct Case {
+    DWORD disposition;
+    bool exists;   // the file exists before the call
+    bool opened;   // the call succeeds
+    DWORD error;   // last error afterwards
+  };
+  const Case cases[] = {
+      {OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND}, {OPEN_EXISTING, true, true, ERROR_SUCCESS},
+      {CREATE_NEW, false, true, ERROR_SUCCESS},            {CREATE_NEW, true, false, ERROR_FILE_EXISTS},
+      {OPEN_ALWAYS, false, true, ERROR_SUCCESS},           {OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS},
+      {CREATE_ALWAYS, false, true, ERROR_SUCCESS},         {CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS},
+      {TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.disposition);
+    DeleteFile(path.c_str());
+    if (c.exists) WriteText(m_home + "/dispositions/f.txt", "x");
+    HANDLE h = CreateFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, c.disposition, 0, nullptr);
+    EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opened);
+    EXPECT_EQ(GetLastError(), c.error);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  HANDLE h = CreateFile(u"C:\\no-such-folder\\f.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  h = CreateFile(folder.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);  // a folder
+  EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(FilesTest, SharingIsCheckedBetweenHandles) {
+  std::u16string path = MakeFolder("sharing") + u"\\s.cfg";
+  HANDLE writer = CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+  EXPECT_FALSE(DeleteFile(path.c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+  CloseHandle(writer);
+
+  HANDLE reader = CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE second = CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(second, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFile(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  CloseHandle(reader);
+  CloseHandle(second);
+  EXPECT_TRUE(DeleteFile(path.c_str()));
+  EXPECT_FALSE(DeleteFile(path.c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(FilesTest, BadHandlesAndArgumentsFailCleanly) {
+  DWORD n = 0;
+  char buf[4];
+  HANDLE bogus = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(0x12345678));
+  EXPECT_FALSE(ReadFile(bogus, buf, 4, &n, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(ReadFile(INVALID_HANDLE_VALUE, buf, 4, &n, nullptr));
+  EXPECT_FALSE(WriteFile(nullptr, buf, 4, &n, nullptr));
+  EXPECT_EQ(GetFileSize(bogus, nullptr), INVALID_FILE_SIZE);
+  EXPECT_EQ(SetFilePointer(bogus, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+  EXPECT_FALSE(CloseHandle(nullptr));
+  EXPECT_EQ(CreateFile(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFile(u"C:\\x", GENERIC_READ, 0, nullptr, 99, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(FilesTest, AttributesFoldersAndStdioFiles) {
+  std::u16string folder = MakeFolder("attrs");
+  WriteText(m_home + "/attrs/file.txt", "abc");
+  std::filesystem::create_directories(m_home + "/attrs/sub");
+  std::filesystem::create_directory_symlink(m_home + "/attrs/sub", m_home + "/attrs/link");
+  std::filesystem::create_symlink(m_home + "/attrs/file.txt", m_home + "/attrs/filelink");
+  std::filesystem::create_symlink(m_home + "/attrs/gone", m_home + "/attrs/broken");
+
+  EXPECT_EQ(GetFileAttributes((folder + u"\\sub").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(GetFileAttributes((folder + u"\\file.txt").c_str()), FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_EQ(GetFileAttributes((folder + u"\\link").c_str()), FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_EQ(GetFileAttributes((folder + u"\\filelink").c_str()), FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_EQ(GetFileAttributes((folder + u"\\broken").c_str()), FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_EQ(GetFileAttributes(u"C:"), FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(GetFileAttributes((folder + u"\\missing").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(GetFileAttributes((folder + u"\\missing\\deeper").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+  EXPECT_TRUE(CreateDirectory((folder + u"\\new").c_str(), nullptr));
+  EXPECT_FALSE(CreateDirectory((folder + u"\\new").c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_FALSE(CreateDirectory((folder + u"\\a\\b").c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+  FILE* f = _wfopen((folder + u"\\FILE.TXT").c_str(), u"rb");
+  ASSERT_NE(f, nullptr);
+  char buf[8] = {};
+  EXPECT_EQ(std::fread(buf, 1, sizeof(buf), f), 3u);
+  EXPECT_STREQ(buf, "abc");
+  std::fclose(f);
+  EXPECT_EQ(_wfopen((folder + u"\\missing").c_str(), u"rb"), nullptr);
+  EXPECT_EQ(_wfopen((folder + u"\\file.txt").c_str(), u"rx"), nullptr);
+  EXPECT_EQ(_wfopen(u"C:\\..\\..\\etc\\passwd", u"rb"), nullptr);
+}
+
+}  // namespace
+}  // namespace kestu::test
