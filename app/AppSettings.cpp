@@ -1,0 +1,179 @@
+#include "app/AppSettings.h"
+
+#include "foundation/CEkBufferedFile.h"
+#include "foundation/FoundationGlobals.h"
+#include "foundation/TextFileWriter.h"
+#include "platform/base/FormatWide.h"
+#include "platform/base/TextCompare.h"
+#include "platform/base/WideText.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/KernelObject.h"
+
+#include <climits>
+#include <string>
+
+const ColorTableRow kColorTable[kColorCount] = {
+    {0xFFFFFF, u"white"},  {0xC0C0C0, u"silver"}, {0x808080, u"gray"},    {0x000080, u"maroon"},
+    {0x0000FF, u"red"},    {0x800080, u"purple"}, {0xFF00FF, u"fuchsia"}, {0x008000, u"green"},
+    {0x00FF00, u"lime"},   {0x008080, u"olive"},  {0x00FFFF, u"yellow"},  {0x800000, u"navy"},
+    {0xFF0000, u"blue"},   {0x808000, u"teal"},   {0xFFFF00, u"aqua"},
+};
+
+const WCHAR* const kPlayModeNames[kPlayModeCount] = {u"PLAY ALL", u"REPEAT ALL", u"REPEAT ONE", u"RANDOM"};
+
+AppSettings g_settings;
+
+namespace {
+
+constexpr int kMaxLineBytes = 1042;
+
+// Where a stored field lives in the file, in the order Save writes them.
+struct SettingsKey {
+  const WCHAR* name;         // key between the bars, matched without regard to the case of A to Z
+  int AppSettings::*field;   // the field it loads into (the volume is handled apart, being unsigned)
+};
+
+// The value arithmetic of the operations is 32-bit with a truncating remainder; it is done in 64 bits so
+// that values read from the file at the ends of the range cannot overflow, and saturates where it steps.
+int Remainder(long long value, int divisor) { return static_cast<int>(value % divisor); }
+int Saturate(long long value) {
+  return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
+// A signed decimal number as the C library's conversion reads it: leading white space and a sign, digits
+// up to the first other character; no digits give 0; values beyond 32 bits stop at its limits.
+int ParseSignedDecimal(const WCHAR* text) {
+  while (*text == u' ' || (*text >= u'\t' && *text <= u'\r')) ++text;
+  bool negative = false;
+  if (*text == u'+' || *text == u'-') negative = *text++ == u'-';
+  long long value = 0;
+  for (; *text >= u'0' && *text <= u'9'; ++text) {
+    value = value * 10 + (*text - u'0');
+    if (value > 1LL + INT_MAX) value = 1LL + INT_MAX;
+  }
+  return Saturate(negative ? -value : value);
+}
+
+std::u16string SettingsFolder() { return std::u16string(g_appFolder) + u"\\config"; }
+std::u16string SettingsFile() { return SettingsFolder() + u"\\kestuCam.cfg"; }
+
+}  // namespace
+
+void AppSettings::PrevPlayMode() { m_iPlayMode = Remainder(m_iPlayMode + 3LL, 4); }
+void AppSettings::NextPlayMode() { m_iPlayMode = Remainder(m_iPlayMode + 1LL, 4); }
+void AppSettings::DecreaseSkipStep() {
+  if (m_iSkipStep > 1) --m_iSkipStep;
+}
+void AppSettings::IncreaseSkipStep() { m_iSkipStep = Saturate(m_iSkipStep + 1LL); }
+void AppSettings::DecreaseSyncOffset() { m_iSyncOffset = Saturate(m_iSyncOffset - 500LL); }
+void AppSettings::IncreaseSyncOffset() { m_iSyncOffset = Saturate(m_iSyncOffset + 500LL); }
+void AppSettings::PrevSubtitleSize() { m_iSubtitleSize = Remainder(m_iSubtitleSize + 4LL, 6) + 1; }
+void AppSettings::NextSubtitleSize() { m_iSubtitleSize = Remainder(m_iSubtitleSize, 6) + 1; }
+void AppSettings::PrevSubtitleColor() { m_iSubtitleColor = Remainder(m_iSubtitleColor + 14LL, 15); }
+void AppSettings::NextSubtitleColor() { m_iSubtitleColor = Remainder(m_iSubtitleColor + 1LL, 15); }
+
+const WCHAR* AppSettings::GetPlayModeName() const {
+  return m_iPlayMode >= 0 && m_iPlayMode < kPlayModeCount ? kPlayModeNames[m_iPlayMode] : u"";
+}
+
+const WCHAR* AppSettings::GetSkipStepText() {
+  kestu::FormatWide(m_szSkipStepText, kTextCapacity, "%d S", m_iSkipStep);
+  return m_szSkipStepText;
+}
+
+const WCHAR* AppSettings::GetResumeText() {
+  kestu::FormatWide(m_szResumeText, kTextCapacity, "%s", m_iResume == 1 ? "ON" : "OFF");
+  return m_szResumeText;
+}
+
+const WCHAR* AppSettings::GetSyncOffsetText() {
+  kestu::FormatWide(m_szSyncOffsetText, kTextCapacity, "%.1f S", m_iSyncOffset / 1000.0);
+  return m_szSyncOffsetText;
+}
+
+const WCHAR* AppSettings::GetSubtitleSizeText() {
+  kestu::FormatWide(m_szSubtitleSizeText, kTextCapacity, "%d X", m_iSubtitleSize);
+  return m_szSubtitleSizeText;
+}
+
+const WCHAR* AppSettings::GetSubtitleColorName() const {
+  bool inTable = m_iSubtitleColor >= 0 && m_iSubtitleColor < kColorCount;
+  return kColorTable[inTable ? m_iSubtitleColor : 0].szName;
+}
+
+COLORREF AppSettings::GetSubtitleColorRef() const {
+  bool inTable = m_iSubtitleColor >= 0 && m_iSubtitleColor < kColorCount;
+  return kColorTable[inTable ? m_iSubtitleColor : 0].crColor;
+}
+
+int AppSettings::Load(int maxVolume) {
+  static const SettingsKey kKeys[] = {
+      {u"cam.play_mode", &AppSettings::m_iCameraResolution}, {u"cam.save_mode", &AppSettings::m_iCameraSaveMode},
+      {u"player.play_mode", &AppSettings::m_iPlayMode},      {u"player.skip", &AppSettings::m_iSkipStep},
+      {u"player.continue", &AppSettings::m_iResume},         {u"caption.font_size", &AppSettings::m_iSubtitleSize},
+      {u"caption.font_color", &AppSettings::m_iSubtitleColor},
+  };
+  m_dwVolume = static_cast<DWORD>(maxVolume);
+
+  CEkBufferedFile file;
+  if (!file.Open(SettingsFile().c_str())) return 0;
+  BOOL utf16 = FALSE;
+  if (file.ReadByte() == 0xFF && file.ReadByte() == 0xFE)
+    utf16 = TRUE;
+  else
+    file.Seek(0);
+
+  WCHAR line[kMaxLineBytes + 1];
+  while (file.ReadLine(line, kMaxLineBytes, utf16) != -1) {
+    std::u16string_view text(line, kestu::WideLength(line));
+    size_t bar = text.find(u'|');
+    if (bar == std::u16string_view::npos) continue;
+    size_t end = text.find(u'|', bar + 1);
+    if (end == std::u16string_view::npos) continue;
+    std::u16string_view key = text.substr(bar + 1, end - bar - 1);
+    int value = ParseSignedDecimal(line + end + 1);
+    if (kestu::EqualsNoCaseAZ(key, u".soft_volume")) {
+      m_dwVolume = static_cast<DWORD>(value);
+      continue;
+    }
+    for (const SettingsKey& k : kKeys) {
+      if (kestu::EqualsNoCaseAZ(key, k.name)) {
+        this->*k.field = value;
+        break;
+      }
+    }
+  }
+  file.Close();
+
+  // The resolution and the colour index tables of three and fifteen rows; anything else from the file
+  // would reach past them, so it falls back to the default row.
+  if (m_iCameraResolution < 0 || m_iCameraResolution > 2) m_iCameraResolution = 0;
+  if (m_iSubtitleColor < 0 || m_iSubtitleColor >= kColorCount) m_iSubtitleColor = 0;
+  return 1;
+}
+
+int AppSettings::Save() {
+  CreateDirectory(SettingsFolder().c_str(), nullptr);
+  HANDLE hFile = CreateFile(SettingsFile().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (hFile == INVALID_HANDLE_VALUE) return 0;
+
+  const struct {
+    const char* format;
+    int value;
+  } lines[] = {
+      {"|.soft_volume|%d", static_cast<int>(m_dwVolume)},  {"|cam.play_mode|%d", m_iCameraResolution},
+      {"|cam.save_mode|%d", m_iCameraSaveMode},             {"|player.play_mode|%d", m_iPlayMode},
+      {"|player.skip|%d", m_iSkipStep},                     {"|player.continue|%d", m_iResume},
+      {"|caption.font_size|%d", m_iSubtitleSize},           {"|caption.font_color|%d", m_iSubtitleColor},
+  };
+  // A write that fails (a full disk) is reported, not passed off as a saved file.
+  int written = WriteUnicodeBom(hFile);
+  for (const auto& line : lines) {
+    WCHAR text[64];
+    kestu::FormatWide(text, 64, line.format, line.value);
+    written &= WriteUnicodeLine(hFile, text);
+  }
+  CloseHandle(hFile);
+  return written ? 1 : 0;
+}
