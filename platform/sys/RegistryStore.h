@@ -46,6 +46,7 @@ class CRegistryStore {
   Identity CurrentIdentity() const;
   void RefreshLocked();
   void MoveAsideLocked(const char* reason);
+  void RemoveStaleTempFilesLocked();
   void EnsureBaseKeysLocked();
 
   std::string m_file;               // the hive file
