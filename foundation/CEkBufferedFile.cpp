@@ -32,12 +32,10 @@ int CEkBufferedFile::Attach(HANDLE hFile) {
   if (hFile == nullptr || hFile == INVALID_HANDLE_VALUE) return 0;
   m_pBlock.reset(new (std::nothrow) BYTE[kBlockSize + 1]);
   if (!m_pBlock) return 0;
-  m_pBlock[0] = 0;
-  m_iBlockIndex = -1;
-  m_iPosition = 0;
   m_hFile = hFile;
   // The cursor is 32-bit: a larger file is read up to its first 2 GB rather than seen with a negative size.
   DWORD high = 0;
+  SetLastError(ERROR_SUCCESS);  // a size of 0xFFFFFFFF is told from a failure by the error alone
   DWORD low = GetFileSize(hFile, &high);
   if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) m_iSize = 0;
   else if (high != 0 || low > static_cast<DWORD>(INT_MAX)) m_iSize = INT_MAX;
