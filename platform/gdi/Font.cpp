@@ -12,6 +12,11 @@ FontSet& FontObject::Faces() {
   return *m_pSet;
 }
 
+std::string FontFamilyOf(HFONT font) {
+  auto* object = Lookup<FontObject>(font);
+  return object ? object->Faces().m_family : std::string();
+}
+
 FontObject* NewDefaultFont() {
   LOGFONT lf{};
   lf.lfHeight = -13;

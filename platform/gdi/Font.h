@@ -5,6 +5,7 @@
 #include "platform/gdi/GdiObject.h"
 
 #include <memory>
+#include <string>
 
 inline constexpr int LF_FACESIZE = 32;
 inline constexpr int FW_DONTCARE = 0;
@@ -53,6 +54,8 @@ class FontObject : public GdiObject {
   std::shared_ptr<FontSet> m_pSet;   // resolved faces, shared with equal fonts; null until first use
 };
 
+// The installed family a font's face name resolved to; empty for a bad handle.
+std::string FontFamilyOf(HFONT font);
 // The font a new DC starts with.
 FontObject* NewDefaultFont();
 // Screen pixels per inch: [screen] dpi, 96 by default.
