@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +104,55 @@ TEST(CEkBufferedFile, LinesAcrossBlockBoundariesComeBackWhole) {
     expected.push_back({std::u16string(line.begin(), line.end()), static_cast<int>(line.size()) + 1});
   }
   EXPECT_EQ(ReadAllLines(WriteTestFile("long8.txt", Bytes(ansi)), 1042), expected);
+}
+
+// The line rule written out plainly over the whole file, to check the block-wise reader against.
+std::vector<Line> ModelLines(const std::vector<BYTE>& bytes, size_t start, int maxBytes, bool utf16) {
+  std::vector<Line> lines;
+  size_t pos = start;
+  while (pos < bytes.size()) {
+    std::u16string text;
+    int count = 0;
+    WCHAR previous = 0;
+    while (pos < bytes.size() && count < maxBytes) {
+      WCHAR unit = bytes[pos++];
+      if (utf16) unit = static_cast<WCHAR>(unit | ((pos < bytes.size() ? bytes[pos++] : 0) << 8));
+      if (unit == 0x0A) {
+        if (previous == 0x0D) text.pop_back();
+        break;
+      }
+      text.push_back(unit);
+      count += utf16 ? 2 : 1;
+      previous = unit;
+    }
+    lines.push_back({text, static_cast<int>(text.size()) + 1});
+  }
+  return lines;
+}
+
+TEST(CEkBufferedFile, ReadLineMatchesThePlainRuleOnRandomFiles) {
+  std::mt19937 random(20101);
+  // Line feeds, carriage returns and units whose one byte is 0x0A, in files of up to three blocks.
+  const BYTE alphabet[] = {'a', 'b', '\r', '\n', '\n', 0x0A, 0x4E, 0x00, 0x0D};
+  for (int round = 0; round < 120; ++round) {
+    std::vector<BYTE> bytes(random() % 13000);
+    for (BYTE& b : bytes) b = alphabet[random() % sizeof alphabet];
+    const bool utf16 = round % 2 == 1;
+    const int maxBytes = 1 + static_cast<int>(random() % (round % 3 == 0 ? 8 : 1100));
+    const size_t start = bytes.empty() ? 0 : random() % (bytes.size() + 1);
+    if (!utf16)
+      for (BYTE& b : bytes) b &= 0x7F;  // ASCII, so the code page plays no part
+    SCOPED_TRACE(::testing::Message() << "round " << round << ", size " << bytes.size() << ", max " << maxBytes
+                                      << ", start " << start);
+    CEkBufferedFile file;
+    ASSERT_EQ(file.Open(WriteTestFile("random.bin", bytes).c_str()), 1);
+    file.Seek(static_cast<int>(start));
+    std::vector<Line> lines;
+    std::vector<WCHAR> buffer(maxBytes + 2);
+    for (int n; (n = file.ReadLine(buffer.data(), maxBytes, utf16)) != -1 && lines.size() <= bytes.size();)
+      lines.push_back({std::u16string(buffer.data(), n - 1), n});
+    ASSERT_EQ(lines, ModelLines(bytes, start, maxBytes, utf16));
+  }
 }
 
 TEST(CEkBufferedFile, AnsiLinesUseTheSystemCodePage) {
