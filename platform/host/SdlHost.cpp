@@ -1,0 +1,274 @@
+#include "platform/host/SdlHost.h"
+
+#include "platform/base/Log.h"
+#include "platform/base/PlatformConfig.h"
+#include "platform/host/Compositor.h"
+#include "platform/win/ComposeList.h"
+#include "platform/win/Input.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Screen.h"
+
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+
+namespace kestu {
+namespace {
+
+int VirtualKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+  if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+  if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + (k - SDLK_F1);
+  switch (k) {
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    default: return 0;
+  }
+}
+
+SDL_SystemCursor SdlCursor(int id) {
+  switch (id) {
+    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32649: return SDL_SYSTEM_CURSOR_HAND;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<SdlHost> SdlHost::Open() {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // touch arrives as the left button
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    KLOG("host", "SDL: %s", SDL_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<SdlHost> host(new SdlHost());
+  host->m_wakeEvent = SDL_RegisterEvents(1);
+  if (!host->CreateOutputs()) return nullptr;
+  return host;
+}
+
+SdlHost::~SdlHost() {
+  for (auto& [id, c] : m_cursors) SDL_FreeCursor(c);
+  for (Output& o : m_outputs) {
+    SDL_DestroyTexture(o.m_pTexture);
+    SDL_DestroyRenderer(o.m_pRenderer);
+    SDL_DestroyWindow(o.m_pWindow);
+  }
+  SDL_Quit();
+}
+
+bool SdlHost::CreateOutputs() {
+  bool fullscreen = PlatformConfigBool("host", "fullscreen", false);
+  std::vector<RECT> monitors = Monitors();
+  if (fullscreen) {
+    // The host's displays become the monitors, the first one at (0, 0).
+    int count = std::max(SDL_GetNumVideoDisplays(), 1);
+    SDL_Rect first{0, 0, 800, 480};
+    SDL_GetDisplayBounds(0, &first);
+    monitors.clear();
+    for (int i = 0; i < count && i < 2; ++i) {
+      SDL_Rect b;
+      if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+      monitors.push_back({b.x - first.x, b.y - first.y, b.x - first.x + b.w, b.y - first.y + b.h});
+    }
+    if (!monitors.empty()) SetMonitors(monitors);
+  }
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    const RECT& m = monitors[i];
+    Uint32 flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_Window* window = SDL_CreateWindow("kestu", m.left, m.top, m.right - m.left, m.bottom - m.top, flags);
+    if (!window) {
+      KLOG("host", "SDL window: %s", SDL_GetError());
+      return false;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                        m.right - m.left, m.bottom - m.top)
+                                    : nullptr;
+    if (!texture) {
+      KLOG("host", "SDL renderer: %s", SDL_GetError());
+      if (renderer) SDL_DestroyRenderer(renderer);
+      SDL_DestroyWindow(window);
+      return false;
+    }
+    SDL_RenderSetLogicalSize(renderer, m.right - m.left, m.bottom - m.top);
+    m_outputs.push_back({window, renderer, texture, m});
+    SDL_DisplayMode mode;
+    if (i == 0 && SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 && mode.refresh_rate > 0)
+      m_frameMs = static_cast<Uint32>(1000 / mode.refresh_rate);
+  }
+  AddScreenDamage({-32768, -32768, 32767, 32767});
+  return !m_outputs.empty();
+}
+
+const SdlHost::Output* SdlHost::OutputOf(Uint32 windowId) const {
+  for (const Output& o : m_outputs)
+    if (SDL_GetWindowID(o.m_pWindow) == windowId) return &o;
+  return m_outputs.empty() ? nullptr : &m_outputs[0];
+}
+
+void SdlHost::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      if (const Output* o = OutputOf(e.motion.windowID))
+        InputMouse(MouseAction::Move, o->m_monitor.left + e.motion.x, o->m_monitor.top + e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      if (const Output* o = OutputOf(e.button.windowID))
+        InputMouse(e.type == SDL_MOUSEBUTTONDOWN ? MouseAction::Down : MouseAction::Up, o->m_monitor.left + e.button.x,
+                   o->m_monitor.top + e.button.y);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (int vk = VirtualKey(e.key.keysym.sym)) InputKey(vk, e.type == SDL_KEYDOWN);
+      break;
+    case SDL_QUIT:
+      InputClose();
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) InputClose();
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED) m_bExposed = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::PollEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+}
+
+void SdlHost::WaitEvents(int timeoutMs) {
+  if (m_bPresentPending) {
+    Uint64 next = m_lastPresent + m_frameMs;
+    Uint64 now = SDL_GetTicks64();
+    int untilPresent = next > now ? static_cast<int>(next - now) : 0;
+    timeoutMs = timeoutMs < 0 ? untilPresent : std::min(timeoutMs, untilPresent);
+  }
+  SDL_Event e;
+  if (timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs)) Handle(e);
+  PollEvents();
+}
+
+void SdlHost::Wake() {
+  SDL_Event e{};
+  e.type = m_wakeEvent;
+  SDL_PushEvent(&e);
+}
+
+void SdlHost::Idle() { Present(false); }
+
+void SdlHost::PresentNow() { Present(true); }
+
+void SdlHost::Present(bool force) {
+  Uint64 now = SDL_GetTicks64();
+  if (!force && now < m_lastPresent + m_frameMs) {
+    m_bPresentPending = true;
+    return;
+  }
+  Compositor& c = Compositor::Get();
+  pixman_region32_t changed;
+  pixman_region32_init(&changed);
+  bool any = c.Update(&changed) || m_bExposed;
+  m_bPresentPending = false;
+  if (any) {
+    RECT b = c.Bounds();
+    auto* bits = reinterpret_cast<std::uint8_t*>(pixman_image_get_data(c.Screen()));
+    int stride = pixman_image_get_stride(c.Screen());
+    for (Output& o : m_outputs) {
+      const RECT& m = o.m_monitor;
+      pixman_region32_t part;
+      pixman_region32_init_rect(&part, m.left, m.top, static_cast<unsigned>(m.right - m.left),
+                                static_cast<unsigned>(m.bottom - m.top));
+      if (!m_bExposed) pixman_region32_intersect(&part, &part, &changed);
+      if (pixman_region32_not_empty(&part)) {
+        const pixman_box32_t* e = pixman_region32_extents(&part);
+        SDL_Rect r{e->x1 - m.left, e->y1 - m.top, e->x2 - e->x1, e->y2 - e->y1};
+        const std::uint8_t* src = bits + static_cast<size_t>(e->y1 - b.top) * stride + 4 * static_cast<size_t>(e->x1 - b.left);
+        SDL_UpdateTexture(o.m_pTexture, &r, src, stride);
+        SDL_RenderCopy(o.m_pRenderer, o.m_pTexture, nullptr, nullptr);
+        SDL_RenderPresent(o.m_pRenderer);
+      }
+      pixman_region32_fini(&part);
+    }
+    m_bExposed = false;
+    m_lastPresent = now;
+  }
+  pixman_region32_fini(&changed);
+}
+
+void SdlHost::SetScreenSaver(bool enabled) {
+  if (enabled)
+    SDL_EnableScreenSaver();
+  else
+    SDL_DisableScreenSaver();
+}
+
+void SdlHost::ResetIdleTimer() {
+  // SDL keeps the X server awake only while the screen saver is off; a single reset goes to Xlib, which
+  // SDL has already loaded (RTLD_NOLOAD never loads anything new).
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (m_outputs.empty() || !SDL_GetWindowWMInfo(m_outputs[0].m_pWindow, &info) || info.subsystem != SDL_SYSWM_X11)
+    return;
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!xlib) return;
+  using ResetFn = int (*)(void*);
+  if (auto reset = reinterpret_cast<ResetFn>(dlsym(xlib, "XResetScreenSaver"))) reset(info.info.x11.display);
+  dlclose(xlib);
+}
+
+void SdlHost::CursorChanged() {
+  CursorState state = CurrentCursor();
+  SDL_ShowCursor(state.m_bVisible ? SDL_ENABLE : SDL_DISABLE);
+  if (!state.m_iShape) return;
+  SDL_Cursor*& c = m_cursors[state.m_iShape];
+  if (!c) c = SDL_CreateSystemCursor(SdlCursor(state.m_iShape));
+  if (c) SDL_SetCursor(c);
+}
+
+void SdlHost::WarpCursor(int x, int y) {
+  for (Output& o : m_outputs) {
+    const RECT& m = o.m_monitor;
+    if (x >= m.left && x < m.right && y >= m.top && y < m.bottom) {
+      SDL_WarpMouseInWindow(o.m_pWindow, x - m.left, y - m.top);
+      return;
+    }
+  }
+}
+
+void SdlHost::SetMinimized(bool minimized) {
+  for (Output& o : m_outputs) {
+    if (minimized)
+      SDL_MinimizeWindow(o.m_pWindow);
+    else
+      SDL_RestoreWindow(o.m_pWindow);
+  }
+  m_bExposed = true;
+}
+
+}  // namespace kestu

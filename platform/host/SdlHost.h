@@ -1,0 +1,56 @@
+#pragma once
+// The interactive host: one SDL window per monitor (full screen on a real display, or windowed at the
+// configured size), touch as the left button, presenting only what changed and at most at display rate.
+
+#include "platform/win/HostBackend.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace kestu {
+
+class SdlHost : public HostBackend {
+ public:
+  // Null when SDL cannot open a display.
+  static std::unique_ptr<SdlHost> Open();
+  ~SdlHost() override;
+
+  void Idle() override;
+  void WaitEvents(int timeoutMs) override;
+  void Wake() override;
+  void PollEvents() override;
+  void SetScreenSaver(bool enabled) override;
+  void ResetIdleTimer() override;
+  void CursorChanged() override;
+  void WarpCursor(int x, int y) override;
+  void SetMinimized(bool minimized) override;
+  // Composes and presents now, whatever the rate cap says; for benchmarks.
+  void PresentNow();
+
+ private:
+  struct Output {
+    SDL_Window* m_pWindow;      // the host window showing this monitor
+    SDL_Renderer* m_pRenderer;  // its renderer
+    SDL_Texture* m_pTexture;    // the monitor's part of the screen picture
+    RECT m_monitor;             // the monitor in screen coordinates
+  };
+
+  SdlHost() = default;
+  bool CreateOutputs();
+  void Handle(const SDL_Event& e);
+  const Output* OutputOf(Uint32 windowId) const;
+  void Present(bool force);
+
+  std::vector<Output> m_outputs;
+  Uint32 m_wakeEvent = 0;           // user event type that ends a wait
+  Uint64 m_lastPresent = 0;         // SDL ticks of the last present
+  Uint32 m_frameMs = 16;            // shortest time between presents
+  bool m_bPresentPending = false;   // something changed that the rate cap held back
+  bool m_bExposed = false;          // a host window needs a full redraw
+  std::map<int, SDL_Cursor*> m_cursors;  // system cursors by Windows id
+};
+
+}  // namespace kestu

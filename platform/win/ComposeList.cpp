@@ -1,0 +1,70 @@
+#include "platform/win/ComposeList.h"
+
+#include "platform/gdi/Region.h"
+#include "platform/win/Styles.h"
+#include "platform/win/WindowTable.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace kestu {
+namespace {
+
+std::mutex g_damageLock;  // guards g_damage
+pixman_region32_t g_damage;
+bool g_damageReady = false;
+std::atomic<unsigned long> g_damageSerial{0};
+
+pixman_region32_t& DamageLocked() {
+  if (!g_damageReady) {
+    pixman_region32_init(&g_damage);
+    g_damageReady = true;
+  }
+  return g_damage;
+}
+
+}  // namespace
+
+std::vector<ComposeItem> ComposeListBottomToTop() {
+  WindowTable& t = WindowTable::Get();
+  const auto& order = t.ZOrder();
+  std::vector<ComposeItem> out;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    WindowRecord* w = *it;
+    if (!t.OnScreen(w) || !w->m_pSurface || w->m_rect.right <= w->m_rect.left || w->m_rect.bottom <= w->m_rect.top)
+      continue;
+    ComposeItem item{};
+    item.m_hWnd = w->m_hWnd;
+    item.m_rect = w->m_rect;
+    item.m_pSurface = w->m_pSurface;
+    item.m_pRegion = w->m_hRegion ? RegionData(w->m_hRegion) : nullptr;
+    item.m_dwLayered = (w->m_dwExStyle & WS_EX_LAYERED) ? w->m_dwLayered : 0;
+    item.m_alpha = w->m_alpha;
+    item.m_keyPixel = (static_cast<DWORD>(GetRValue(w->m_crKey)) << 16) | (GetGValue(w->m_crKey) << 8) | GetBValue(w->m_crKey);
+    out.push_back(item);
+  }
+  return out;
+}
+
+bool TakeScreenDamage(pixman_region32_t* out) {
+  std::lock_guard<std::mutex> lock(g_damageLock);
+  pixman_region32_t& d = DamageLocked();
+  pixman_region32_copy(out, &d);
+  pixman_region32_clear(&d);
+  return pixman_region32_not_empty(out);
+}
+
+void AddScreenDamage(const RECT& r) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  {
+    std::lock_guard<std::mutex> lock(g_damageLock);
+    pixman_region32_t& d = DamageLocked();
+    pixman_region32_union_rect(&d, &d, r.left, r.top, static_cast<unsigned>(r.right - r.left),
+                               static_cast<unsigned>(r.bottom - r.top));
+  }
+  g_damageSerial.fetch_add(1);
+}
+
+unsigned long ScreenDamageSerial() { return g_damageSerial.load(); }
+
+}  // namespace kestu
