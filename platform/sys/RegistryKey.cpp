@@ -31,17 +31,28 @@ DWORD Crc32(std::string_view text) {
 
 const char kHex[] = "0123456789abcdef";
 
-// Names keep every UTF-16 unit exactly: printable ASCII as is, anything else (and '%') as %XXXX.
-void AppendName(std::string& out, std::u16string_view name) {
-  out.push_back(':');
-  for (char16_t c : name) {
+// Texts keep every UTF-16 unit exactly: printable ASCII as is, anything else (and '%') as %XXXX.
+void AppendUnits(std::string& out, const char16_t* units, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    char16_t c = units[i];
     if (c > 0x20 && c < 0x7F && c != u'%') {
       out.push_back(static_cast<char>(c));
     } else {
-      out.push_back('%');
-      for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(c >> shift) & 0xF]);
+      char esc[5] = {'%', kHex[(c >> 12) & 0xF], kHex[(c >> 8) & 0xF], kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
+      out.append(esc, 5);
     }
   }
+}
+
+void AppendName(std::string& out, std::u16string_view name) {
+  out.push_back(':');
+  AppendUnits(out, name.data(), name.size());
+}
+
+void AppendNumber(std::string& out, unsigned long n) {
+  char buf[24];
+  int len = std::snprintf(buf, sizeof(buf), "%lu", n);
+  out.append(buf, static_cast<size_t>(len));
 }
 
 int HexValue(char c) {
@@ -51,40 +62,71 @@ int HexValue(char c) {
   return -1;
 }
 
-std::optional<std::u16string> ParseName(std::string_view text) {
-  if (text.empty() || text[0] != ':') return std::nullopt;
-  std::u16string out;
+// The inverse of AppendUnits after the leading ':'.
+bool ParseUnits(std::string_view text, std::u16string& out) {
+  if (text.empty() || text[0] != ':') return false;
+  out.clear();
+  out.reserve(text.size());
   for (size_t i = 1; i < text.size(); ++i) {
     if (text[i] != '%') {
       out.push_back(static_cast<char16_t>(static_cast<unsigned char>(text[i])));
       continue;
     }
-    if (i + 4 >= text.size()) return std::nullopt;
+    if (i + 4 >= text.size()) return false;
     unsigned v = 0;
     for (size_t k = 1; k <= 4; ++k) {
       int h = HexValue(text[i + k]);
-      if (h < 0) return std::nullopt;
+      if (h < 0) return false;
       v = v * 16 + static_cast<unsigned>(h);
     }
     out.push_back(static_cast<char16_t>(v));
     i += 4;
   }
-  return out;
+  return true;
 }
 
-void SerializeKey(std::string& out, const RegKey& key, int depth) {
+bool ParseNumber(std::string_view text, unsigned long* n) {
+  if (text.empty() || text.size() > 10) return false;
+  unsigned long v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<unsigned long>(c - '0');
+  }
+  *n = v;
+  return true;
+}
+
+bool IsText(const RegValue& v) { return (v.type == 1 || v.type == 2) && v.data.size() % 2 == 0; }
+
+// Lines: "K depth :name" for a key; "S type :name :text" for a text value (its UTF-16 units);
+// "V type :name =hex" for any other value.
+void SerializeKey(std::string& out, const RegKey& key, unsigned long depth) {
   if (depth > 0) {
-    out += "K " + std::to_string(depth) + " ";
+    out.append("K ");
+    AppendNumber(out, depth);
+    out.push_back(' ');
     AppendName(out, key.name);
     out.push_back('\n');
   }
   for (const auto& v : key.values) {
-    out += "V " + std::to_string(v.type) + " ";
+    out.append(IsText(v) ? "S " : "V ");
+    AppendNumber(out, v.type);
+    out.push_back(' ');
     AppendName(out, v.name);
-    out += " =";
-    for (BYTE b : v.data) {
-      out.push_back(kHex[b >> 4]);
-      out.push_back(kHex[b & 0xF]);
+    if (IsText(v)) {
+      out.append(" :");
+      std::u16string units(v.data.size() / 2, u'\0');
+      for (size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(v.data[2 * i] | (v.data[2 * i + 1] << 8));
+      AppendUnits(out, units.data(), units.size());
+    } else {
+      out.append(" =");
+      size_t at = out.size();
+      out.resize(at + v.data.size() * 2);
+      for (BYTE b : v.data) {
+        out[at++] = kHex[b >> 4];
+        out[at++] = kHex[b & 0xF];
+      }
     }
     out.push_back('\n');
   }
@@ -111,11 +153,14 @@ size_t RegKey::CountKeys() const {
 }
 
 std::string SerializeRegistry(const RegKey& root) {
-  std::string out(kHeader);
+  std::string out;
+  out.reserve(1 << 16);
+  out.append(kHeader);
   SerializeKey(out, root, 0);
   char trailer[32];
   std::snprintf(trailer, sizeof(trailer), "end %08x\n", static_cast<unsigned>(Crc32(out)));
-  return out + trailer;
+  out.append(trailer);
+  return out;
 }
 
 std::optional<std::unique_ptr<RegKey>> ParseRegistry(std::string_view text) {
@@ -130,6 +175,7 @@ std::optional<std::unique_ptr<RegKey>> ParseRegistry(std::string_view text) {
 
   auto root = std::make_unique<RegKey>();
   std::vector<RegKey*> chain{root.get()};  // chain[d] is the last key seen at depth d
+  std::u16string name, units;
   size_t pos = kHeader.size();
   while (pos < trailerAt) {
     size_t end = text.find('\n', pos);
@@ -137,44 +183,49 @@ std::optional<std::unique_ptr<RegKey>> ParseRegistry(std::string_view text) {
     pos = end + 1;
     if (line.size() < 4 || line[1] != ' ') return std::nullopt;
     size_t space = line.find(' ', 2);
-    if (space == std::string_view::npos) return std::nullopt;
-    std::string number(line.substr(2, space - 2));
-    char* numberEnd = nullptr;
-    unsigned long n = std::strtoul(number.c_str(), &numberEnd, 10);
-    if (number.empty() || *numberEnd) return std::nullopt;
+    unsigned long n = 0;
+    if (space == std::string_view::npos || !ParseNumber(line.substr(2, space - 2), &n)) return std::nullopt;
     std::string_view rest = line.substr(space + 1);
-    if (line[0] == 'K') {
-      auto name = ParseName(rest);
-      if (!name || n == 0 || n > chain.size()) return std::nullopt;
+    char kind = line[0];
+    if (kind == 'K') {
+      if (!ParseUnits(rest, name) || n == 0 || n > chain.size()) return std::nullopt;
       chain.resize(n);
       RegKey* parent = chain[n - 1];
-      std::u16string folded = FoldedAZ(*name);
+      std::u16string folded = FoldedAZ(name);
       if (parent->subkeys.count(folded)) return std::nullopt;
       auto key = std::make_unique<RegKey>();
-      key->name = *name;
+      key->name = name;
       chain.push_back(key.get());
       parent->subkeys.emplace(std::move(folded), std::move(key));
-    } else if (line[0] == 'V') {
-      size_t eq = rest.rfind(" =");
-      if (eq == std::string_view::npos) return std::nullopt;
-      auto name = ParseName(rest.substr(0, eq));
-      std::string_view hex = rest.substr(eq + 2);
-      if (!name || hex.size() % 2 != 0 || n > 0xFFFFFFFFul) return std::nullopt;
-      RegValue value;
-      value.name = *name;
-      value.type = static_cast<DWORD>(n);
-      value.data.reserve(hex.size() / 2);
-      for (size_t i = 0; i < hex.size(); i += 2) {
-        int hi = HexValue(hex[i]), lo = HexValue(hex[i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        value.data.push_back(static_cast<BYTE>(hi * 16 + lo));
-      }
-      RegKey* owner = chain.back();
-      if (owner->Value(value.name)) return std::nullopt;
-      owner->values.push_back(std::move(value));
-    } else {
-      return std::nullopt;
+      continue;
     }
+    if (kind != 'S' && kind != 'V') return std::nullopt;
+    size_t split = rest.find(' ');
+    if (split == std::string_view::npos || split + 1 >= rest.size() || !ParseUnits(rest.substr(0, split), name))
+      return std::nullopt;
+    std::string_view data = rest.substr(split + 1);
+    RegValue value;
+    value.name = name;
+    value.type = static_cast<DWORD>(n);
+    if (kind == 'S') {
+      if (!ParseUnits(data, units)) return std::nullopt;
+      value.data.resize(units.size() * 2);
+      for (size_t i = 0; i < units.size(); ++i) {
+        value.data[2 * i] = static_cast<BYTE>(units[i] & 0xFF);
+        value.data[2 * i + 1] = static_cast<BYTE>(units[i] >> 8);
+      }
+    } else {
+      if (data[0] != '=' || data.size() % 2 == 0) return std::nullopt;
+      value.data.resize(data.size() / 2);
+      for (size_t i = 1, k = 0; i < data.size(); i += 2, ++k) {
+        int hi = HexValue(data[i]), lo = HexValue(data[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        value.data[k] = static_cast<BYTE>(hi * 16 + lo);
+      }
+    }
+    RegKey* owner = chain.back();
+    if (owner->Value(value.name)) return std::nullopt;
+    owner->values.push_back(std::move(value));
   }
   return root;
 }

@@ -28,7 +28,8 @@ struct RegKey {
   size_t CountKeys() const;
 };
 
-// The file text: a header line, one line per key (depth and name) and per value (type, name, data in hex),
+// The file text: a header line, one line per key (depth and name) and per value (type, name, data as text
+// or hex),
 // and a trailer with the CRC-32 of everything before it, so that a cut or damaged file is recognised.
 std::string SerializeRegistry(const RegKey& root);
 // None when the text is not a complete, undamaged store.
