@@ -74,6 +74,17 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
   return handle;
 }
 
+HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygonCount, int fillMode) {
+  if (!points || !counts || polygonCount < 1 || (fillMode != ALTERNATE && fillMode != WINDING)) return nullptr;
+  for (int i = 0; i < polygonCount; ++i)
+    if (counts[i] < 2) return nullptr;
+  RegionObject* object = nullptr;
+  HRGN handle = NewRegion(&object);
+  pixman_box32_t bounds{-kPolygonLimit, -kPolygonLimit, kPolygonLimit, kPolygonLimit};
+  RasterizePolygons(points, counts, polygonCount, fillMode, bounds, &object->m_region);
+  return handle;
+}
+
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
   pixman_region32_t* data = RegionData(region);
   if (!data) return FALSE;

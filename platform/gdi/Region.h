@@ -29,6 +29,8 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
 // Pixels whose centres lie inside the polygon; the polygon is closed automatically.
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
+// Several polygons filled together (holes by the fill rule); counts[i] points belong to polygon i.
+HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygonCount, int fillMode);
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);
 // dest may be one of the sources. Returns the complexity of the result or ERROR.
 int CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode);
