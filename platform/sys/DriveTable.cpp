@@ -81,7 +81,7 @@ bool IsNetworkFileSystem(const std::string& fs) {
   return false;
 }
 
-bool HasBlockDevice(const std::string& devNumber) { return devNumber.rfind("0:", 0) != 0; }
+bool HasBlockDevice(const std::string& devNumber) { return !devNumber.empty() && devNumber.rfind("0:", 0) != 0; }
 
 std::string SysfsDevice(const std::string& devNumber) { return RealFolder("/sys/dev/block/" + devNumber); }
 
@@ -186,19 +186,21 @@ CDriveTable& CDriveTable::Instance() {
 
 std::vector<CDriveTable::Mount> CDriveTable::ReadMounts(bool volumesOnly) const {
   std::vector<Mount> mounts;
-  std::ifstream in("/proc/self/mountinfo");
+  // The mount table can be replaced by a file of the same format, so tests can mount and unmount volumes.
+  std::ifstream in(PlatformConfigString("drives", "mount_table", "/proc/self/mountinfo"));
   std::string line;
   std::string runMedia = "/run/media/" + UserName() + "/";
   while (std::getline(in, line)) {
     std::istringstream fields(line);
     std::string id, parent, dev, root, point, word;
     fields >> id >> parent >> dev >> root >> point;
-    while (fields >> word && word != "-") {
-    }
+    bool separated = false;
+    while (!separated && fields >> word) separated = word == "-";
     Mount m;
     m.point = Unescape(point);
     m.devNumber = dev;
     fields >> m.fileSystem;
+    if (!separated || m.fileSystem.empty() || m.point.empty() || m.point[0] != '/') continue;  // not a mount line
     bool network = IsNetworkFileSystem(m.fileSystem);
     bool place = m.point.rfind("/media/", 0) == 0 || m.point.rfind(runMedia, 0) == 0 || m.point.rfind("/mnt/", 0) == 0 ||
                  m.point == "/mnt";

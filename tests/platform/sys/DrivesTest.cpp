@@ -120,3 +120,79 @@ TEST_F(DrivesTest, LettersOfDeclaredDrivesAreStableAndMissingFoldersStillMap) {
 
 }  // namespace
 }  // namespace kestu::test
+
+namespace kestu::test {
+namespace {
+
+class MountedDrivesTest : public SysTest {
+ protected:
+  void SetUp() override {
+    SysTest::SetUp();
+    m_table = TestRoot() + "/mountinfo";
+    PlatformConfigOverride("drives", "mounts", "on");
+    PlatformConfigOverride("drives", "mount_table", m_table);
+  }
+  void TearDown() override {
+    PlatformConfigOverride("drives", "mounts", "off");
+    PlatformConfigOverride("drives", "mount_table", "");
+    ResetDrives();
+  }
+  // Writes the mount table in the kernel's format; each line is "point fstype major:minor".
+  void Mount(std::initializer_list<std::tuple<const char*, const char*, const char*>> mounts) {
+    std::string text = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n2 1 0:20 / /proc rw - proc proc rw\n";
+    int id = 30;
+    for (const auto& [point, fs, dev] : mounts)
+      text += std::to_string(id++) + " 1 " + dev + " / " + point + " rw - " + fs + " src rw\n";
+    WriteText(m_table, text);
+  }
+  static WCHAR LetterOf(const std::string& point) {
+    auto windows = LinuxToWindowsPath(point);
+    return windows ? (*windows)[0] : 0;
+  }
+  std::string m_table;  // the stand-in for /proc/self/mountinfo
+};
+
+TEST_F(MountedDrivesTest, VolumesGetLettersFromDOnThatStayForTheRun) {
+  Mount({{"/media/user/STICK", "vfat", "8:17"},
+         {"/net/share", "nfs4", "0:50"},
+         {"/mnt/scratch", "tmpfs", "0:51"},           // not a volume
+         {"/home/user/elsewhere", "ext4", "8:33"},    // not a place for volumes
+         {"/run/media/root/Cam\\040Card", "exfat", "179:1"}});
+  ResetDrives();
+  EXPECT_EQ(LetterOf("/media/user/STICK"), u'D');
+  EXPECT_EQ(LetterOf("/net/share"), u'F');  // E: is declared
+  EXPECT_EQ(LetterOf("/run/media/root/Cam Card/DCIM"), u'G');
+  EXPECT_EQ(LetterOf("/mnt/scratch"), 0);
+  EXPECT_EQ(*WindowsToLinuxPath(u"D:\\Music"), "/media/user/STICK/Music");
+  EXPECT_EQ(GetDriveType(u"F:\\"), DRIVE_REMOTE);
+  EXPECT_EQ(GetDriveType(u"D:\\"), DRIVE_FIXED);  // no sysfs facts for the device here
+  DWORD before = GetLogicalDrives();
+  EXPECT_EQ(before & 0x7Eu, (1u << 2) | (1u << 3) | (1u << 4) | (1u << 5) | (1u << 6));
+
+  // The share goes away and a new stick sorting first arrives: nobody's letter moves, the new one takes a free one.
+  Mount({{"/media/user/AAA", "vfat", "8:49"}, {"/media/user/STICK", "vfat", "8:17"},
+         {"/run/media/root/Cam\\040Card", "exfat", "179:1"}});
+  DWORD after = GetLogicalDrives();
+  EXPECT_FALSE(after & (1u << 5));  // F: gone
+  EXPECT_EQ(GetDriveType(u"F:\\"), DRIVE_NO_ROOT_DIR);
+  EXPECT_EQ(LetterOf("/media/user/STICK"), u'D');
+  WCHAR fresh = LetterOf("/media/user/AAA");
+  EXPECT_GT(fresh, u'G');
+  // The share comes back under its old letter.
+  Mount({{"/media/user/AAA", "vfat", "8:49"}, {"/media/user/STICK", "vfat", "8:17"}, {"/net/share", "nfs4", "0:50"}});
+  EXPECT_TRUE(GetLogicalDrives() & (1u << 5));
+  EXPECT_EQ(LetterOf("/net/share"), u'F');
+  EXPECT_EQ(LetterOf("/media/user/AAA"), fresh);
+}
+
+TEST_F(MountedDrivesTest, ADamagedMountTableGivesNoVolumesAndNoCrash) {
+  WriteText(m_table, "garbage\n\n1 2\n36 25 8:17 / /media/x rw\n\x01\x02\x03");
+  ResetDrives();
+  EXPECT_EQ(GetLogicalDrives(), (1u << 2) | (1u << 3) | (1u << 4));  // C:, the program's D: and the declared E:
+  PlatformConfigOverride("drives", "mount_table", TestRoot() + "/no-such-file");
+  ResetDrives();
+  EXPECT_TRUE(GetLogicalDrives() & (1u << 2));
+}
+
+}  // namespace
+}  // namespace kestu::test
