@@ -10,8 +10,16 @@ namespace {
 
 std::atomic<bool> g_manual{false};
 std::atomic<ULONGLONG> g_manualNow{1000};
-std::mutex g_listenerLock;  // guards g_listener
-std::function<void()> g_listener;
+struct Listener {
+  std::mutex lock;                // guards callback
+  std::function<void()> callback;
+};
+
+// Function-local so that static objects elsewhere may use the clock before main.
+Listener& TheListener() {
+  static Listener listener;
+  return listener;
+}
 
 ULONGLONG RealNowMs() {
   // Offset so that a fresh process does not start at tick 0, which some timeout arithmetic treats as "never".
@@ -38,15 +46,15 @@ void ClockAdvance(ULONGLONG ms) {
   g_manualNow.fetch_add(ms);
   std::function<void()> listener;
   {
-    std::lock_guard<std::mutex> lock(g_listenerLock);
-    listener = g_listener;
+    std::lock_guard<std::mutex> lock(TheListener().lock);
+    listener = TheListener().callback;
   }
   if (listener) listener();
 }
 
 void ClockSetAdvanceListener(std::function<void()> listener) {
-  std::lock_guard<std::mutex> lock(g_listenerLock);
-  g_listener = std::move(listener);
+  std::lock_guard<std::mutex> lock(TheListener().lock);
+  TheListener().callback = std::move(listener);
 }
 
 }  // namespace kestu

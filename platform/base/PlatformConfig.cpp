@@ -12,10 +12,19 @@ namespace {
 
 using Table = std::map<std::string, std::string>;  // "section.key" in lower case -> value
 
-std::mutex g_lock;  // guards everything below
-Table g_file;
-Table g_overrides;
-bool g_loaded = false;
+// Kept in one function-local record so that static objects of other files may read the
+// configuration before main without racing this file's own static initialisation.
+struct State {
+  std::mutex lock;  // guards everything below
+  Table file;
+  Table overrides;
+  bool loaded = false;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -37,8 +46,9 @@ std::string ConfigPath() {
 }
 
 void LoadLocked() {
-  g_file.clear();
-  g_loaded = true;
+  Table& table = S().file;
+  table.clear();
+  S().loaded = true;
   std::ifstream in(ConfigPath());
   std::string line, section;
   while (std::getline(in, line)) {
@@ -50,7 +60,7 @@ void LoadLocked() {
     }
     size_t eq = t.find('=');
     if (eq == std::string::npos) continue;
-    g_file[section + "." + Lower(Trim(std::string_view(t).substr(0, eq)))] = Trim(std::string_view(t).substr(eq + 1));
+    table[section + "." + Lower(Trim(std::string_view(t).substr(0, eq)))] = Trim(std::string_view(t).substr(eq + 1));
   }
 }
 
@@ -66,11 +76,12 @@ std::string ExecutableFolder() {
 }
 
 std::string PlatformConfigString(std::string_view section, std::string_view key, std::string_view fallback) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (!g_loaded) LoadLocked();
+  State& st = S();
+  std::lock_guard<std::mutex> lock(st.lock);
+  if (!st.loaded) LoadLocked();
   std::string k = Lower(section) + "." + Lower(key);
-  if (auto it = g_overrides.find(k); it != g_overrides.end()) return it->second;
-  if (auto it = g_file.find(k); it != g_file.end()) return it->second;
+  if (auto it = st.overrides.find(k); it != st.overrides.end()) return it->second;
+  if (auto it = st.file.find(k); it != st.file.end()) return it->second;
   return std::string(fallback);
 }
 
@@ -90,17 +101,17 @@ bool PlatformConfigBool(std::string_view section, std::string_view key, bool fal
 }
 
 void PlatformConfigOverride(std::string_view section, std::string_view key, std::string_view value) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  g_overrides[Lower(section) + "." + Lower(key)] = std::string(value);
+  std::lock_guard<std::mutex> lock(S().lock);
+  S().overrides[Lower(section) + "." + Lower(key)] = std::string(value);
 }
 
 void PlatformConfigClearOverrides() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  g_overrides.clear();
+  std::lock_guard<std::mutex> lock(S().lock);
+  S().overrides.clear();
 }
 
 void PlatformConfigReload() {
-  std::lock_guard<std::mutex> lock(g_lock);
+  std::lock_guard<std::mutex> lock(S().lock);
   LoadLocked();
 }
 
