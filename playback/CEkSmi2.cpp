@@ -1,0 +1,371 @@
+#include "playback/CEkSmi2.h"
+
+#include "foundation/CEkBufferedFile.h"
+#include "foundation/CEkLanguage.h"
+#include "platform/base/Locale.h"
+#include "platform/base/Log.h"
+#include "playback/CEkSmiScanner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+constexpr const char* kLog = "smi";
+
+// States of the tag classification; each tag moves the reader from one to the next.
+enum State {
+  kStart = 0,
+  kStyleEnd = 1,
+  kInStyle = 2,
+  kBodyEnd = 3,
+  kInBody = 4,
+  kInSync = 5,
+  kInP = 6,
+  kAfterBr = 7,
+  kInOther = 8,
+};
+
+char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+
+std::u16string ToLower(std::u16string_view s) {
+  std::u16string out(s);
+  for (char16_t& c : out) c = Lower(c);
+  return out;
+}
+
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view word) {
+  if (text.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (Lower(text[i]) != Lower(word[i])) return false;
+  return true;
+}
+
+// Position of word in text (case ignored) at or after from, or npos.
+size_t FindNoCase(std::u16string_view text, std::u16string_view word, size_t from = 0) {
+  if (word.size() > text.size()) return std::u16string_view::npos;
+  for (size_t i = from; i + word.size() <= text.size(); ++i)
+    if (StartsWithNoCase(text.substr(i), word)) return i;
+  return std::u16string_view::npos;
+}
+
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && StartsWithNoCase(a, b);
+}
+
+// Decimal value after the key, as wtoi reads it: optional sign, digits, anything else ends it.
+int ParseInt(std::u16string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == u' ' || s[i] == u'\t')) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) negative = s[i++] == u'-';
+  long long value = 0;
+  for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+    value = value * 10 + (s[i] - u'0');
+    if (value > 0x7FFFFFFF) value = 0x7FFFFFFF;  // saturate instead of overflowing
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+// Value after "key:" or "key :" in a style body: from the colon to the first ';', space or '}'.
+bool FindStyleValue(std::u16string_view body, std::u16string_view key, std::u16string& value) {
+  std::u16string k1 = std::u16string(key) + u":";
+  std::u16string k2 = std::u16string(key) + u" :";
+  size_t pos = body.find(k1);
+  size_t len = k1.size();
+  if (pos == std::u16string_view::npos) {
+    pos = body.find(k2);
+    len = k2.size();
+  }
+  if (pos == std::u16string_view::npos) return false;
+  size_t start = pos + len;
+  size_t end = start;
+  while (end < body.size() && body[end] != u';' && body[end] != u' ' && body[end] != u'}') ++end;
+  value.assign(body.substr(start, end - start));
+  return true;
+}
+
+void LogField(const char* label, const std::u16string& value) {
+  if (!kestu::LogEnabled(kLog)) return;
+  std::u16string line = u"\t ";
+  for (const char* p = label; *p; ++p) line.push_back(static_cast<char16_t>(*p));
+  line += value;
+  line += u"\n";
+  kestu::LogWide(kLog, line.c_str());
+}
+
+}  // namespace
+
+struct CEkSmi2::Entries {
+  std::array<int, kMaxEntries> m_iStart{};            // SYNC start times in ms
+  std::array<int, kMaxEntries> m_iClass{};            // caption class index of each entry
+  std::array<std::u16string, kMaxEntries> m_strText;  // accumulated text; empty stands for none
+};
+
+CEkSmi2::CEkSmi2() : m_pEntries(std::make_unique<Entries>()) {}
+
+CEkSmi2::~CEkSmi2() { Clear(); }
+
+void CEkSmi2::Clear() {
+  for (int i = 0; i < kMaxEntries; ++i) std::u16string().swap(m_pEntries->m_strText[i]);
+  m_iCurEntry = -1;
+  m_iEntryCount = -1;
+  for (ClassRecord& record : m_classes) record = ClassRecord();
+  m_iClassCount = 0;
+  m_iCurClass = 0;
+}
+
+void CEkSmi2::ResetNone() {
+  m_classes[0] = ClassRecord();
+  m_classes[0].m_strName = u"NONE";
+  m_iClassCount = 1;
+}
+
+void CEkSmi2::AppendText(std::u16string& old, std::u16string_view fragment) {
+  if (!old.empty() && (fragment.empty() || fragment[0] != u'\n')) old.push_back(u' ');
+  old.append(fragment);
+}
+
+int CEkSmi2::ParseStyleRule(std::u16string_view text, StyleRule* pRule, bool* pFound) {
+  *pFound = false;
+  size_t i = 0;
+  auto skippable = [](char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; };
+  while (i < text.size() && skippable(text[i])) ++i;
+  size_t first = i;
+  size_t open = std::u16string_view::npos;
+  size_t close = std::u16string_view::npos;
+  for (; i < text.size(); ++i) {
+    if (text[i] == u'{') open = i;
+    if (text[i] == u'}') {
+      close = i;
+      ++i;
+      break;
+    }
+  }
+  if (open != std::u16string_view::npos && close != std::u16string_view::npos && open < close) {
+    size_t selEnd = open;
+    size_t space = text.find(u' ', first);
+    if (space != std::u16string_view::npos && space < open) selEnd = space;
+    pRule->m_strSelector = ToLower(text.substr(first, selEnd - first));
+    pRule->m_strBody = ToLower(text.substr(open, close - open + 1));
+    *pFound = true;
+  }
+  return static_cast<int>(i);
+}
+
+void CEkSmi2::ParseStyle(const std::u16string& text, CEkLanguage& lang) {
+  if (kestu::LogEnabled(kLog)) kestu::LogWide(kLog, (text + u"\n").c_str());
+  std::u16string_view rest(text);
+  while (!rest.empty()) {
+    StyleRule rule;
+    bool found = false;
+    int used = ParseStyleRule(rest, &rule, &found);
+    rest.remove_prefix(std::min(rest.size(), static_cast<size_t>(std::max(used, 1))));
+    if (!found) continue;
+    if (rule.m_strBody.find(u"samitype:") == std::u16string::npos &&
+        rule.m_strBody.find(u"samitype :") == std::u16string::npos)
+      continue;
+    if (m_iClassCount >= kMaxClasses) continue;
+    int index = m_iClassCount;
+    ClassRecord& record = m_classes[index];
+    record = ClassRecord();
+    record.m_iCodePage = lang.CodePage > 0 ? lang.CodePage : 0;
+    record.m_strCode = rule.m_strSelector;
+    if (!record.m_strCode.empty() && record.m_strCode[0] == u'.') record.m_strCode.erase(0, 1);
+    if (!FindStyleValue(rule.m_strBody, u"name", record.m_strName)) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Caption%d", index + 1);
+      record.m_strName.assign(name, name + std::char_traits<char>::length(name));
+    }
+    if (FindStyleValue(rule.m_strBody, u"lang", record.m_strLang)) {
+      lang.SelectByLocaleName(record.m_strLang.c_str());
+      record.m_strFont = lang.FontFace ? lang.FontFace : u"";
+      record.m_iCodePage = lang.CodePage > 0 ? lang.CodePage : 0;
+    }
+    ++m_iClassCount;
+    LogField(" Code : ", record.m_strCode);
+    LogField(" Name : ", record.m_strName);
+    LogField(" Lang : ", record.m_strLang);
+  }
+}
+
+// Entries ascending by start time. Entries with equal times keep their file order, so the later
+// one of two simultaneous texts wins, as it did in the file.
+void CEkSmi2::SortEntries() {
+  Entries& e = *m_pEntries;
+  int n = m_iEntryCount;
+  bool sorted = true;
+  for (int i = 1; i < n && sorted; ++i) sorted = e.m_iStart[i - 1] <= e.m_iStart[i];
+  if (sorted) return;
+  std::vector<int> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return e.m_iStart[a] < e.m_iStart[b]; });
+  std::vector<int> start(order.size()), cls(order.size());
+  std::vector<std::u16string> text(order.size());
+  for (int i = 0; i < n; ++i) {
+    int from = order[static_cast<size_t>(i)];
+    start[i] = e.m_iStart[from];
+    cls[i] = e.m_iClass[from];
+    text[i].swap(e.m_strText[from]);
+  }
+  for (int i = 0; i < n; ++i) {
+    e.m_iStart[i] = start[i];
+    e.m_iClass[i] = cls[i];
+    e.m_strText[i].swap(text[i]);
+  }
+}
+
+int CEkSmi2::Load(LPCWSTR path) {
+  Clear();
+  ResetNone();
+  m_iEntryCount = -1;
+  CEkBufferedFile file;
+  if (!path || !file.Open(path)) return 0;
+
+  CEkLanguage lang;
+  lang.SelectByLangId(GetSystemDefaultLangID());
+  int codePage = lang.CodePage;
+
+  BYTE b0 = file.ReadByte();
+  BYTE b1 = file.ReadByte();
+  bool wide = b0 == 0xFF && b1 == 0xFE;
+  if (!wide) file.Seek(0);
+  CEkSmiScanner scanner(file, wide);
+
+  Entries& e = *m_pEntries;
+  int last = -1;     // index of the entry being filled
+  bool full = false; // 10000 entries stored: further SYNC blocks are ignored
+  int state = kStart;
+  std::u16string tag, text;
+  auto append = [&](bool lineFeed) {
+    scanner.ReadText(text, codePage);
+    if (last < 0 || full) return;
+    if (lineFeed) text.insert(text.begin(), u'\n');
+    AppendText(e.m_strText[last], text);
+  };
+  auto drop = [&] { scanner.ReadText(text, codePage); };
+
+  for (;;) {
+    int n = scanner.ReadTag(tag);
+    if (n < 0) break;
+    if (n == 0) continue;
+    std::u16string_view t(tag);
+    bool isSync = StartsWithNoCase(t, u"SYNC ");
+    bool isP = StartsWithNoCase(t, u"P ");
+    size_t startKey = isSync ? FindNoCase(t, u" START=", 1) : std::u16string_view::npos;
+    size_t classKey = isP ? FindNoCase(t, u" CLASS=", 1) : std::u16string_view::npos;
+
+    if (StartsWithNoCase(t, u"/BODY")) {
+      state = kBodyEnd;
+    } else if (StartsWithNoCase(t, u"BODY")) {
+      state = kInBody;
+      drop();
+    } else if (StartsWithNoCase(t, u"/STYLE")) {
+      state = kStyleEnd;
+    } else if (StartsWithNoCase(t, u"STYLE")) {
+      state = kInStyle;
+      scanner.ReadText(text, codePage);
+      ParseStyle(text, lang);
+    } else if (state >= kInBody && isSync && startKey != std::u16string_view::npos) {
+      state = kInSync;
+      if (last + 1 < kMaxEntries) {
+        ++last;
+        e.m_iStart[last] = ParseInt(t.substr(startKey + 7));
+        e.m_iClass[last] = 0;
+      } else {
+        full = true;
+      }
+      append(false);
+    } else if (state >= kInBody && isP && classKey != std::u16string_view::npos) {
+      state = kInP;
+      std::u16string_view code = t.substr(classKey + 7);
+      int cls = 0;
+      for (int i = 1; i < m_iClassCount && cls == 0; ++i)
+        if (EqualsNoCase(m_classes[i].m_strCode, code)) cls = i;
+      if (last >= 0 && !full) codePage = m_classes[cls].m_iCodePage;
+      scanner.ReadText(text, codePage);
+      if (last >= 0 && !full) {
+        e.m_iClass[last] = cls;
+        AppendText(e.m_strText[last], text);
+      }
+    } else if (state >= kInBody && StartsWithNoCase(t, u"BR")) {
+      state = kAfterBr;
+      append(true);
+    } else if (state >= kInBody && !isSync && !isP) {
+      state = kInOther;
+      append(false);
+    } else if (state >= kInBody) {
+      // A SYNC without START or a P without CLASS.
+      if (state == kAfterBr)
+        append(true);
+      else if (state == kInBody)
+        drop();
+      else
+        append(false);
+    } else if (state == kInStyle) {
+      scanner.ReadText(text, codePage);
+      ParseStyle(text, lang);
+    }
+  }
+
+  m_iEntryCount = last + 1;
+  SortEntries();
+  if (m_iClassCount > 1) m_iCurClass = 1;
+  return 1;
+}
+
+bool CEkSmi2::GetText(int iTimeMs, WCHAR* pText, int iCapacity) {
+  if (pText && iCapacity > 0) pText[0] = 0;
+  if (m_iEntryCount <= 0) return false;
+  const Entries& e = *m_pEntries;
+  int count = m_iEntryCount;
+  int previous = m_iCurEntry;
+  int i = std::clamp(previous, 0, count - 1);
+  while (i < count && (e.m_iStart[i] < iTimeMs || e.m_iClass[i] != m_iCurClass)) ++i;
+  if (i >= count) i = count - 1;
+  while (i >= 0 && (e.m_iStart[i] > iTimeMs || e.m_iClass[i] != m_iCurClass)) --i;
+  if (i >= 0 && pText && iCapacity > 0) {
+    const std::u16string& s = e.m_strText[i];
+    size_t n = std::min(s.size(), static_cast<size_t>(iCapacity - 1));
+    std::copy_n(s.data(), n, pText);
+    pText[n] = 0;
+  }
+  m_iCurEntry = i;
+  return i != previous;
+}
+
+void CEkSmi2::CycleClass(int iDirection) {
+  if (m_iClassCount <= 1 || iDirection == 0) return;
+  if (iDirection > 0)
+    m_iCurClass = (m_iCurClass + 1) % m_iClassCount;
+  else
+    m_iCurClass = (m_iCurClass + m_iClassCount - 1) % m_iClassCount;
+}
+
+LPCWSTR CEkSmi2::GetClassName() const {
+  if (m_iCurClass < 0 || m_iCurClass >= m_iClassCount) return u"NONE";
+  return m_classes[m_iCurClass].m_strName.c_str();
+}
+
+LPCWSTR CEkSmi2::GetClassFont() const {
+  if (m_iCurClass < 0 || m_iCurClass >= m_iClassCount) return u"";
+  return m_classes[m_iCurClass].m_strFont.c_str();
+}
+
+const CEkSmi2::ClassRecord* CEkSmi2::GetClassRecord(int index) const {
+  return index >= 0 && index < m_iClassCount ? &m_classes[index] : nullptr;
+}
+
+int CEkSmi2::GetEntryStart(int index) const {
+  return index >= 0 && index < m_iEntryCount ? m_pEntries->m_iStart[index] : 0;
+}
+
+int CEkSmi2::GetEntryClass(int index) const {
+  return index >= 0 && index < m_iEntryCount ? m_pEntries->m_iClass[index] : 0;
+}
+
+const std::u16string* CEkSmi2::GetEntryText(int index) const {
+  return index >= 0 && index < m_iEntryCount ? &m_pEntries->m_strText[index] : nullptr;
+}
