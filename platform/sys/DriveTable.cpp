@@ -1,5 +1,6 @@
 #include "platform/sys/DriveTable.h"
 
+#include "platform/base/LayerFolders.h"
 #include "platform/base/Log.h"
 #include "platform/base/PlatformConfig.h"
 #include "platform/base/TextCompare.h"
@@ -163,15 +164,6 @@ std::optional<int> ParseBus(const std::string& text) {
   return std::nullopt;
 }
 
-std::string HomeFolder() {
-  std::string home = PlatformConfigString("paths", "home");
-  if (home.empty()) {
-    const char* env = std::getenv("HOME");
-    home = env && *env ? env : "/";
-  }
-  return RealFolder(home);
-}
-
 std::string UserName() {
   if (passwd* pw = getpwuid(getuid())) return pw->pw_name;
   return {};
@@ -244,7 +236,7 @@ void CDriveTable::BuildLocked() {
 
   DriveInfo home;
   home.letter = u'C';
-  home.root = HomeFolder();
+  home.root = RealFolder(HomeFolder());
   home.type = DRIVE_FIXED;
   m_drives[u'C'] = home;
 

@@ -1,6 +1,6 @@
 #include "platform/sys/NamedMutex.h"
 
-#include "platform/base/PlatformConfig.h"
+#include "platform/base/LayerFolders.h"
 #include "platform/base/WideText.h"
 #include "platform/sys/KernelObject.h"
 #include "platform/sys/PosixError.h"
@@ -28,16 +28,6 @@ class CNamedMutex : public CKernelObject {
  private:
   int m_fd;  // the lock file, holding LOCK_SH
 };
-
-std::string RuntimeFolder() {
-  std::string folder = PlatformConfigString("paths", "runtime");
-  if (folder.empty()) {
-    const char* env = std::getenv("XDG_RUNTIME_DIR");
-    folder = env && *env ? env : "/tmp/kestu-" + std::to_string(getuid());
-  }
-  mkdir(folder.c_str(), 0700);
-  return folder;
-}
 
 // Object names may hold any character; the file name keeps letters, digits, '_' and '-' and escapes the rest.
 std::string FileNameOf(std::u16string_view name) {

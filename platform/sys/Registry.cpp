@@ -1,6 +1,6 @@
 #include "platform/sys/Registry.h"
 
-#include "platform/base/PlatformConfig.h"
+#include "platform/base/LayerFolders.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/WideText.h"
 #include "platform/sys/RegistryStore.h"
@@ -27,14 +27,6 @@ std::mutex g_keysLock;  // guards g_keys, g_nextKey and g_stores
 std::map<std::uintptr_t, OpenKey> g_keys;
 std::uintptr_t g_nextKey = 0x2000;
 std::unique_ptr<CRegistryStore> g_stores[2];
-
-std::string DataFolder() {
-  std::string folder = PlatformConfigString("paths", "data");
-  if (!folder.empty()) return folder;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kestu";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/tmp") + "/.local/share/kestu";
-}
 
 CRegistryStore& Store(Hive hive) {
   std::lock_guard<std::mutex> lock(g_keysLock);

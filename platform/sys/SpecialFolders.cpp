@@ -1,5 +1,6 @@
 #include "platform/sys/SpecialFolders.h"
 
+#include "platform/base/LayerFolders.h"
 #include "platform/base/PlatformConfig.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/WideText.h"
@@ -17,13 +18,6 @@
 
 namespace kestu {
 namespace {
-
-std::string HomeFolder() {
-  std::string home = PlatformConfigString("paths", "home");
-  if (!home.empty()) return home;
-  const char* env = std::getenv("HOME");
-  return env && *env ? env : "/";
-}
 
 // The folder user-dirs.dirs names for key ("XDG_DOCUMENTS_DIR"), with $HOME expanded; none when not named.
 std::optional<std::string> XdgUserDir(const char* key) {
