@@ -59,10 +59,7 @@ void ResetWindows() {
   Table().Clear();
   RestartWindowServices();
   EnsureWindowServices();
-  pixman_region32_t drop;
-  pixman_region32_init(&drop);
-  TakeScreenDamage(&drop);
-  pixman_region32_fini(&drop);
+  AddScreenDamage({-32768, -32768, 32767, 32767});
 }
 
 }  // namespace kestu

@@ -1,0 +1,126 @@
+#include "WinFixture.h"
+
+#include "platform/gdi/Region.h"
+#include "platform/host/Host.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+// The window's own surface pixel as a COLORREF.
+COLORREF SurfacePixel(HWND h, int x, int y) {
+  pixman_image_t* s = kestu::WindowSurface(h);
+  auto* row = reinterpret_cast<std::uint8_t*>(pixman_image_get_data(s)) + static_cast<size_t>(y) * pixman_image_get_stride(s);
+  std::uint32_t p = reinterpret_cast<std::uint32_t*>(row)[x];
+  return RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
+}
+
+}  // namespace
+
+class PaintTest : public WinFixture {};
+
+TEST_F(PaintTest, OnlyInvalidAreasArePaintedAndInvalidationsMerge) {
+  const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+  HWND h = Make({100, 100, 200, 200}, red);
+  EXPECT_EQ(kestu::test::ScreenPixel(150, 150), red);
+  EXPECT_EQ(Count(h, WM_PAINT), 1);
+
+  s_fill[h] = blue;
+  RECT a = {10, 10, 30, 30}, b = {20, 20, 40, 40};
+  InvalidateRect(h, &a, FALSE);
+  InvalidateRect(h, &b, FALSE);
+  RECT paintRect{};
+  s_hook = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_PAINT) GetUpdateRect(h, &paintRect, FALSE);
+    return std::nullopt;
+  };
+  s_log.clear();
+  kestu::test::PumpUntilIdle();
+  EXPECT_EQ(Count(h, WM_PAINT), 1) << "two invalidations, one paint";
+  EXPECT_EQ(Count(h, WM_ERASEBKGND), 0) << "no erase was asked";
+  EXPECT_EQ(paintRect.left, 10);
+  EXPECT_EQ(paintRect.bottom, 40);
+  struct Probe {
+    int x, y;
+    COLORREF expected;
+  };
+  // (35, 12) lies in the bounding box of the two rectangles but in neither: it must keep its colour.
+  for (Probe p : {Probe{15, 15, blue}, Probe{35, 35, blue}, Probe{35, 12, red}, Probe{5, 5, red}, Probe{99, 99, red}}) {
+    EXPECT_EQ(SurfacePixel(h, p.x, p.y), p.expected) << p.x << "," << p.y;
+    EXPECT_EQ(kestu::test::ScreenPixel(100 + p.x, 100 + p.y), p.expected) << "screen " << p.x << "," << p.y;
+  }
+  EXPECT_FALSE(GetUpdateRect(h, nullptr, FALSE));
+  s_log.clear();
+  kestu::test::PumpUntilIdle();
+  EXPECT_EQ(Count(h, WM_PAINT), 0) << "a validated window is not painted again";
+
+  // Asking for erase sends WM_ERASEBKGND inside BeginPaint; UpdateWindow paints at once without the loop.
+  InvalidateRect(h, nullptr, TRUE);
+  UpdateWindow(h);
+  EXPECT_EQ(Sequence(h, {WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+}
+
+TEST_F(PaintTest, WindowRegionClipsPaintingAndTheScreen) {
+  const COLORREF below = RGB(0, 200, 0), top = RGB(200, 0, 200), later = RGB(10, 20, 30);
+  Make({0, 0, 200, 200}, below);
+  HWND h = Make({0, 0, 100, 100}, top);
+  // The left half of the window only; the window owns the region from here on.
+  ASSERT_NE(SetWindowRgn(h, CreateRectRgn(0, 0, 50, 100), TRUE), 0);
+  EXPECT_EQ(kestu::test::ScreenPixel(25, 50), top);
+  EXPECT_EQ(kestu::test::ScreenPixel(75, 50), below) << "outside the region the window below shows";
+
+  s_fill[h] = later;
+  InvalidateRect(h, nullptr, FALSE);
+  kestu::test::PumpUntilIdle();
+  EXPECT_EQ(SurfacePixel(h, 25, 50), later);
+  EXPECT_EQ(SurfacePixel(h, 75, 50), top) << "painting never reaches outside the region";
+
+  // A DC from GetDC is clipped the same way.
+  HDC dc = GetDC(h);
+  RECT all = {0, 0, 100, 100};
+  HBRUSH brush = CreateSolidBrush(RGB(1, 1, 1));
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  ReleaseDC(h, dc);
+  EXPECT_EQ(SurfacePixel(h, 75, 50), top);
+  EXPECT_EQ(kestu::test::ScreenPixel(25, 50), RGB(1, 1, 1));
+
+  // A zero-area region hides the whole window; removing it shows the whole window again.
+  SetWindowRgn(h, CreateRectRgn(0, 0, 0, 0), TRUE);
+  EXPECT_EQ(kestu::test::ScreenPixel(25, 50), below);
+  SetWindowRgn(h, nullptr, TRUE);
+  EXPECT_EQ(kestu::test::ScreenPixel(75, 50), top);
+}
+
+TEST_F(PaintTest, LayeredWindowBlendsWithConstantAlphaAndColourKey) {
+  Make({0, 0, 200, 200}, RGB(200, 100, 0));
+  HWND h = Make({0, 0, 100, 100}, RGB(0, 0, 255), nullptr, WS_EX_LAYERED);
+  ASSERT_TRUE(SetLayeredWindowAttributes(h, RGB(255, 0, 0), 128, LWA_ALPHA | LWA_COLORKEY));
+  // (0 * 128 + 200 * 127) / 255 = 99.6, (100 * 127) / 255 = 49.8, (255 * 128) / 255 = 128.
+  EXPECT_EQ(kestu::test::ScreenPixel(50, 50), RGB(100, 50, 128));
+  // Pixels in the key colour are holes.
+  s_fill[h] = RGB(255, 0, 0);
+  InvalidateRect(h, nullptr, FALSE);
+  kestu::test::PumpUntilIdle();
+  EXPECT_EQ(kestu::test::ScreenPixel(50, 50), RGB(200, 100, 0));
+  // Without WS_EX_LAYERED the attributes are refused.
+  HWND plain = Make({0, 0, 10, 10}, 0);
+  EXPECT_FALSE(SetLayeredWindowAttributes(plain, 0, 128, LWA_ALPHA));
+}
+
+TEST_F(PaintTest, OffScreenAndZeroSizeWindowsAreHarmless) {
+  HWND far = Make({5000, 5000, 5100, 5100}, RGB(1, 2, 3));
+  HWND empty = Make({10, 10, 10, 10}, RGB(1, 2, 3));
+  HWND partly = Make({750, 430, 900, 600}, RGB(7, 8, 9));
+  EXPECT_TRUE(IsWindow(far));
+  EXPECT_TRUE(IsWindow(empty));
+  EXPECT_EQ(kestu::test::ScreenPixel(799, 479), RGB(7, 8, 9));
+  EXPECT_EQ(kestu::test::ScreenPixel(10, 10), RGB(0, 0, 0));
+  PAINTSTRUCT ps;
+  InvalidateRect(empty, nullptr, TRUE);
+  BeginPaint(empty, &ps);
+  EndPaint(empty, &ps);
+  SetWindowPos(partly, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER);
+  kestu::test::PumpUntilIdle();
+  EXPECT_EQ(kestu::test::ScreenPixel(799, 479), RGB(0, 0, 0));
+  EXPECT_TRUE(kestu::SaveScreenPng(kestu::test::TestRoot() + "/screen.png"));
+}
