@@ -1,5 +1,7 @@
 #include "app/DevicePlatform.h"
 
+#include "app/AppGlobals.h"
+
 #include "platform/base/Clock.h"
 #include "platform/base/PlatformConfig.h"
 #include "platform/base/WideText.h"
@@ -189,6 +191,16 @@ TEST_F(DevicePlatform, PumpDropsMouseInputAndKeepsTheQuitMessage) {
   EXPECT_EQ(msg.message, WM_QUIT);
   EXPECT_EQ(msg.wParam, 7u);
   DestroyWindow(hWnd);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VolumeMaximum, ComesFromTheVolumeLibraryTruncated) {
+  g_maxVolume = -1;
+  ReadMaxVolume();
+  EXPECT_EQ(g_maxVolume, 100);
 }
 
 }  // namespace
