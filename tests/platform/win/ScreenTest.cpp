@@ -1,0 +1,115 @@
+#include "WinFixture.h"
+
+#include "platform/base/PlatformConfig.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/win/Input.h"
+#include "platform/win/Power.h"
+#include "platform/win/Screen.h"
+
+namespace {
+
+BOOL CollectMonitor(HMONITOR m, HDC, RECT*, LPARAM data) {
+  MONITORINFO info{sizeof(MONITORINFO), {}, {}, 0};
+  GetMonitorInfo(m, &info);
+  reinterpret_cast<std::vector<MONITORINFO>*>(data)->push_back(info);
+  return TRUE;
+}
+
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+class ScreenTest : public WinFixture {
+ protected:
+  void TearDown() override {
+    for (const char* key : {"width", "height", "second", "taskbar"}) kestu::PlatformConfigOverride("screen", key, "");
+    WinFixture::TearDown();
+  }
+  // Applies [screen] keys and starts the window services afresh.
+  void Configure(const char* second, const char* taskbar) {
+    kestu::PlatformConfigOverride("screen", "second", second);
+    kestu::PlatformConfigOverride("screen", "taskbar", taskbar);
+    kestu::test::UseHeadlessHost();
+  }
+};
+
+TEST_F(ScreenTest, MonitorsAndWorkAreaFromConfiguration) {
+  struct Case {
+    const char* second;
+    const char* taskbar;
+    size_t monitors;
+    RECT work;
+  };
+  std::vector<Case> cases = {
+      {"", "", 1, {0, 0, 800, 480}},
+      {"800,0,1024,768", "0,450,800,480", 2, {0, 0, 800, 450}},
+      {"", "0,0,800,30", 1, {0, 30, 800, 480}},
+      {"", "0,0,60,480", 1, {60, 0, 800, 480}},
+      {"", "740,0,800,480", 1, {0, 0, 740, 480}},
+  };
+  for (const Case& c : cases) {
+    Configure(c.second, c.taskbar);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+    std::vector<MONITORINFO> seen;
+    EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&seen));
+    ASSERT_EQ(seen.size(), c.monitors) << c.taskbar;
+    EXPECT_EQ(seen[0].dwFlags, MONITORINFOF_PRIMARY);
+    EXPECT_TRUE(Same(seen[0].rcWork, c.work)) << c.taskbar;
+    if (c.monitors == 2) {
+      EXPECT_EQ(seen[1].dwFlags, 0u);
+      EXPECT_TRUE(Same(seen[1].rcMonitor, RECT{800, 0, 1824, 768}));
+    }
+    HWND tray = FindWindow(u"Shell_TrayWnd", nullptr);
+    EXPECT_EQ(tray != nullptr, *c.taskbar != 0);
+    RECT r;
+    if (tray) EXPECT_TRUE(GetWindowRect(tray, &r));
+  }
+}
+
+TEST_F(ScreenTest, ScreenChangesReachWindowsAndTheHost) {
+  auto* host = new kestu::HeadlessHost();
+  kestu::InstallHostBackend(std::unique_ptr<kestu::HostBackend>(host));
+  HWND h = Make({0, 0, 10, 10}, 0);
+  s_log.clear();
+  SystemParametersInfo(SPI_SETSCREENSAVEACTIVE, FALSE, nullptr, SPIF_SENDCHANGE);
+  BOOL active = TRUE;
+  SystemParametersInfo(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
+  EXPECT_FALSE(active);
+  EXPECT_FALSE(host->m_bScreenSaver);
+  keybd_event(0, 0, 0, 0);
+  EXPECT_EQ(host->m_idleResets, 1);
+  kestu::SetMonitors({{0, 0, 480, 800}});
+  kestu::test::PumpUntilIdle();
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 480);
+  EXPECT_EQ(Sequence(h, {WM_SETTINGCHANGE, WM_DISPLAYCHANGE}), (std::vector<UINT>{WM_SETTINGCHANGE, WM_DISPLAYCHANGE}));
+  SystemParametersInfo(SPI_SETSCREENSAVEACTIVE, TRUE, nullptr, SPIF_SENDCHANGE);
+  EXPECT_TRUE(host->m_bScreenSaver);
+  kestu::SetMonitors({{0, 0, 800, 480}});
+  // Minimising the main window minimises the host's window.
+  SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(host->m_bMinimized);
+  EXPECT_TRUE(IsIconic(h));
+  SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(host->m_bMinimized);
+  EXPECT_FALSE(IsIconic(h));
+}
+
+TEST_F(ScreenTest, SuspendIsRefusedWhileAWindowSaysSo) {
+  HWND a = Make({0, 0, 10, 10}, 0);
+  Make({0, 0, 10, 10}, 0);
+  bool deny = false;
+  s_hook = [&](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+    if (h == a && m == WM_POWERBROADCAST && w == PBT_APMQUERYSUSPEND && deny) return BROADCAST_QUERY_DENY;
+    return std::nullopt;
+  };
+  EXPECT_FALSE(kestu::QuerySuspend());
+  deny = true;
+  EXPECT_TRUE(kestu::QuerySuspend());
+  EXPECT_TRUE(kestu::SuspendDenied());
+  deny = false;
+  EXPECT_FALSE(kestu::QuerySuspend());
+  EXPECT_FALSE(kestu::SuspendDenied());
+}
