@@ -1,6 +1,5 @@
 #include "platform/gdi/Bitmap.h"
 
-#include <cstring>
 
 namespace kestu {
 
@@ -41,18 +40,4 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   HBITMAP bitmap = NewBitmap(h.biWidth, -h.biHeight);
   if (bitmap && bits) *bits = pixman_image_get_data(BitmapImage(bitmap));
   return bitmap;
-}
-
-int GetObject(HGDIOBJ object, int size, void* buffer) {
-  pixman_image_t* image = BitmapImage(static_cast<HBITMAP>(object));
-  if (!image || !buffer || size < static_cast<int>(sizeof(BITMAP))) return 0;
-  BITMAP bm{};
-  bm.bmWidth = pixman_image_get_width(image);
-  bm.bmHeight = pixman_image_get_height(image);
-  bm.bmWidthBytes = pixman_image_get_stride(image);
-  bm.bmPlanes = 1;
-  bm.bmBitsPixel = 32;
-  bm.bmBits = pixman_image_get_data(image);
-  std::memcpy(buffer, &bm, sizeof bm);
-  return sizeof bm;
 }

@@ -50,7 +50,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // 32-bit sections only; the pixels are 0x00RRGGBB words, top-down when biHeight is negative.
 // A bottom-up section (positive biHeight) is refused, since its rows would be read in the wrong order.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
-// Fills a BITMAP for a bitmap handle; returns the bytes written, 0 for a bad handle or buffer.
+// Fills a BITMAP for a bitmap handle or a LOGFONT for a font; returns the bytes written, 0 for a bad handle
+// or a buffer too small.
 int GetObject(HGDIOBJ object, int size, void* buffer);
 
 namespace kestu {
