@@ -286,7 +286,7 @@ void CDriveTable::ScanMountsLocked() {
   std::vector<Mount> mounts = ReadMounts(true);
   std::sort(mounts.begin(), mounts.end(), [](const Mount& a, const Mount& b) { return a.point < b.point; });
   for (const auto& [point, letter] : m_mountLetters) {
-    bool still = std::any_of(mounts.begin(), mounts.end(), [&](const Mount& m) { return m.point == point; });
+    bool still = std::any_of(mounts.begin(), mounts.end(), [&point = point](const Mount& m) { return m.point == point; });
     if (!still) m_drives.erase(letter);  // the letter stays reserved for this mount point
   }
   for (const auto& m : mounts) {
