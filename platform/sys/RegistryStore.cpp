@@ -143,11 +143,13 @@ void CRegistryStore::LoadFromFile() {
   Identity id = CurrentIdentity();
   std::string text;
   m_root = std::make_unique<RegKey>();
-  if (id.exists && ReadWhole(m_file, text)) {
-    if (auto parsed = ParseRegistry(text)) {
+  if (id.exists) {
+    // A file that cannot be read is moved aside too, so the next write does not replace it unseen.
+    bool read = ReadWhole(m_file, text);
+    if (auto parsed = read ? ParseRegistry(text) : std::nullopt) {
       m_root = std::move(*parsed);
     } else {
-      MoveAsideLocked(text.empty() ? "empty" : "damaged");
+      MoveAsideLocked(!read ? "unreadable" : text.empty() ? "empty" : "damaged");
       id = CurrentIdentity();
     }
   }
