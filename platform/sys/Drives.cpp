@@ -6,6 +6,7 @@
 #include "platform/base/TextCompare.h"
 #include "platform/base/WideText.h"
 #include "platform/sys/DriveTable.h"
+#include "platform/sys/FileNames.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -71,7 +72,7 @@ std::optional<std::string> WindowsToLinuxPath(std::u16string_view path, DWORD* e
   std::string linux = *root;
   bool resolving = true;  // false once a component is missing: nothing below it can exist
   for (auto part : parts) {
-    std::string name = WideToUtf8(part);
+    std::string name = WideToFileName(part);
     std::string next = JoinLinux(linux, name);
     if (resolving) {
       struct stat st;
@@ -112,7 +113,7 @@ std::optional<std::u16string> LinuxToWindowsPath(std::string_view path) {
   if (!drive) return std::nullopt;
   std::string_view rest = std::string_view(normal).substr(drive->root == "/" ? 1 : drive->root.size());
   if (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
-  std::u16string out = std::u16string(1, drive->letter) + u":\\" + Utf8ToWide(rest);
+  std::u16string out = std::u16string(1, drive->letter) + u":\\" + FileNameToWide(rest);
   for (auto& c : out)
     if (c == u'/') c = u'\\';
   return out;

@@ -3,6 +3,7 @@
 #include "platform/base/TextCompare.h"
 #include "platform/base/WideText.h"
 #include "platform/sys/Drives.h"
+#include "platform/sys/FileNames.h"
 #include "platform/sys/KernelObject.h"
 #include "platform/sys/PosixError.h"
 
@@ -102,7 +103,7 @@ HANDLE FindFirstFile(LPCWSTR pattern, WIN32_FIND_DATA* data) {
   std::vector<WIN32_FIND_DATA> entries;
   while (dirent* entry = readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    std::u16string name = kestu::Utf8ToWide(entry->d_name);
+    std::u16string name = kestu::FileNameToWide(entry->d_name);
     if (!kestu::Matches(namePattern, name)) continue;
     struct stat st;
     std::string full = (*folder == "/" ? "" : *folder) + "/" + entry->d_name;

@@ -85,5 +85,21 @@ TEST_F(FindFileTest, DriveRootsHaveNoDotsAndMissingThingsReportWhy) {
   EXPECT_EQ(FindFirstFile(nullptr, &data), INVALID_HANDLE_VALUE);
 }
 
+TEST_F(FindFileTest, NamesThatAreNotUtf8StillOpenWhatWasListed) {
+  std::u16string folder = MakeFolder("latin1");
+  const std::string raw = "caf\xE9 \xC7\xD1.mp3";  // Latin-1 and CP949 bytes, not UTF-8
+  WriteText(m_home + "/latin1/" + raw, "data");
+  auto listed = List(folder + u"\\*.mp3");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].name, u"caf\xDCE9 \xDCC7\xDCD1.mp3");
+  std::u16string path = folder + u"\\" + listed[0].name;
+  HANDLE h = CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetFileSize(h, nullptr), 4u);
+  CloseHandle(h);
+  EXPECT_EQ(*LinuxToWindowsPath(m_home + "/latin1/" + raw), path);
+  EXPECT_EQ(*WindowsToLinuxPath(path), m_home + "/latin1/" + raw);
+}
+
 }  // namespace
 }  // namespace kestu::test
