@@ -98,10 +98,11 @@ void LogField(const char* label, const std::u16string& value) {
 
 }  // namespace
 
+// Grown entry by entry up to kMaxEntries, so that a short file costs little.
 struct CEkSmi2::Entries {
-  std::array<int, kMaxEntries> m_iStart{};            // SYNC start times in ms
-  std::array<int, kMaxEntries> m_iClass{};            // caption class index of each entry
-  std::array<std::u16string, kMaxEntries> m_strText;  // accumulated text; empty stands for none
+  std::vector<int> m_iStart;             // SYNC start times in ms
+  std::vector<int> m_iClass;             // caption class index of each entry
+  std::vector<std::u16string> m_strText;  // accumulated text; empty stands for none
 };
 
 CEkSmi2::CEkSmi2() : m_pEntries(std::make_unique<Entries>()) {}
@@ -109,7 +110,9 @@ CEkSmi2::CEkSmi2() : m_pEntries(std::make_unique<Entries>()) {}
 CEkSmi2::~CEkSmi2() { Clear(); }
 
 void CEkSmi2::Clear() {
-  for (int i = 0; i < kMaxEntries; ++i) std::u16string().swap(m_pEntries->m_strText[i]);
+  m_pEntries->m_iStart.clear();
+  m_pEntries->m_iClass.clear();
+  m_pEntries->m_strText.clear();
   m_iCurEntry = -1;
   m_iEntryCount = -1;
   for (ClassRecord& record : m_classes) record = ClassRecord();
@@ -195,26 +198,17 @@ void CEkSmi2::ParseStyle(const std::u16string& text, CEkLanguage& lang) {
 // one of two simultaneous texts wins, as it did in the file.
 void CEkSmi2::SortEntries() {
   Entries& e = *m_pEntries;
-  int n = m_iEntryCount;
-  bool sorted = true;
-  for (int i = 1; i < n && sorted; ++i) sorted = e.m_iStart[i - 1] <= e.m_iStart[i];
-  if (sorted) return;
-  std::vector<int> order(static_cast<size_t>(n));
+  if (std::is_sorted(e.m_iStart.begin(), e.m_iStart.end())) return;
+  std::vector<int> order(e.m_iStart.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return e.m_iStart[a] < e.m_iStart[b]; });
-  std::vector<int> start(order.size()), cls(order.size());
-  std::vector<std::u16string> text(order.size());
-  for (int i = 0; i < n; ++i) {
-    int from = order[static_cast<size_t>(i)];
-    start[i] = e.m_iStart[from];
-    cls[i] = e.m_iClass[from];
-    text[i].swap(e.m_strText[from]);
+  Entries sorted;
+  for (int from : order) {
+    sorted.m_iStart.push_back(e.m_iStart[from]);
+    sorted.m_iClass.push_back(e.m_iClass[from]);
+    sorted.m_strText.push_back(std::move(e.m_strText[from]));
   }
-  for (int i = 0; i < n; ++i) {
-    e.m_iStart[i] = start[i];
-    e.m_iClass[i] = cls[i];
-    e.m_strText[i].swap(text[i]);
-  }
+  e = std::move(sorted);
 }
 
 int CEkSmi2::Load(LPCWSTR path) {
@@ -272,8 +266,9 @@ int CEkSmi2::Load(LPCWSTR path) {
       state = kInSync;
       if (last + 1 < kMaxEntries) {
         ++last;
-        e.m_iStart[last] = ParseInt(t.substr(startKey + 7));
-        e.m_iClass[last] = 0;
+        e.m_iStart.push_back(ParseInt(t.substr(startKey + 7)));
+        e.m_iClass.push_back(0);
+        e.m_strText.emplace_back();
       } else {
         full = true;
       }

@@ -71,7 +71,7 @@ class CEkSmi2 {
   int m_iCurClass = 0;                             // selected class index
   int m_iClassCount = 0;                           // records in use
   struct Entries;
-  std::unique_ptr<Entries> m_pEntries;             // start times, classes and texts (10000 each)
+  std::unique_ptr<Entries> m_pEntries;             // start times, classes and texts (at most 10000)
   int m_iCurEntry = -1;                            // index found by the last GetText
   int m_iEntryCount = -1;                          // entries in use; -1 before the first load
 };
