@@ -102,6 +102,10 @@ HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD shareMode, void* security, D
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
+  if (existed && disposition == CREATE_NEW) {
+    SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+  }
   if (existed && kestu::SharingConflict(st.st_dev, st.st_ino, access, shareMode)) {
     SetLastError(ERROR_SHARING_VIOLATION);
     return INVALID_HANDLE_VALUE;
@@ -115,10 +119,9 @@ HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD shareMode, void* security, D
     case TRUNCATE_EXISTING: extra |= O_TRUNC; break;
     default: break;
   }
-  if ((extra & O_TRUNC) && mode == O_RDONLY) {
-    SetLastError(ERROR_INVALID_PARAMETER);  // truncating needs write access
-    return INVALID_HANDLE_VALUE;
-  }
+  // Windows truncates even for a reader; Linux needs a writable descriptor for that. WriteFile still checks the
+  // access the caller asked for.
+  if ((extra & O_TRUNC) && mode == O_RDONLY) mode = O_RDWR;
   if (existed && S_ISDIR(st.st_mode)) extra &= ~(O_CREAT | O_TRUNC);
   int fd = open(linux->c_str(), mode | extra, 0666);
   if (fd < 0) {

@@ -47,6 +47,13 @@ TEST_F(FilesTest, CreateWriteReadSeekAndSize) {
   h = CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   EXPECT_EQ(GetFileSize(h, nullptr), 0u);
+  WriteFile(h, "abc", 3, &written, nullptr);
+  CloseHandle(h);
+  // Even a reader's CREATE_ALWAYS empties the file, as on Windows; it still may not write.
+  h = CreateFile(path.c_str(), GENERIC_READ, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetFileSize(h, nullptr), 0u);
+  EXPECT_FALSE(WriteFile(h, "x", 1, &written, nullptr));
   CloseHandle(h);
 }
 
