@@ -5,40 +5,97 @@
 #include "platform/win/Styles.h"
 
 #include <algorithm>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <vector>
 
 namespace kestu {
 namespace {
 
-// (s * a + d * (255 - a)) / 255 per channel, rounded.
-inline std::uint32_t BlendChannel(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
-  std::uint32_t x = s * a + d * (255 - a) + 128;
-  return (x + (x >> 8)) >> 8;
+// d = (s * m + d * (255 - m)) / 255 per channel, rounded, where m is the constant alpha, or 0 on key pixels.
+inline std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d, std::uint32_t key, std::uint32_t alpha) {
+  std::uint32_t m = (s & 0x00FFFFFFu) == key ? 0u : alpha;
+  std::uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    std::uint32_t t = ((s >> shift) & 0xFFu) * m + ((d >> shift) & 0xFFu) * (255u - m) + 128u;
+    out |= (((t + (t >> 8)) >> 8) & 0xFFu) << shift;
+  }
+  return out;
+}
+
+#if defined(__x86_64__)
+// The same arithmetic in 16-bit lanes, W pixels at a time; V is __m128i or __m256i. Unpacking and packing both
+// work within 128-bit halves, so the pixels come back in their places.
+// t = s * m + d * (255 - m) + 128; (t + (t >> 8)) >> 8. A statement expression, as a helper function would not inherit the target.
+#define KESTU_MIX(P, s16, d16, m16)                                                                              \
+  ({                                                                                                             \
+    auto m_ = (m16);                                                                                             \
+    auto t_ = P##_add_epi16(P##_add_epi16(P##_mullo_epi16((s16), m_), P##_mullo_epi16((d16), P##_sub_epi16(c255, m_))), \
+                            c128);                                                                               \
+    P##_srli_epi16(P##_add_epi16(t_, P##_srli_epi16(t_, 8)), 8);                                                \
+  })
+#define KESTU_BLEND_BODY(V, P, W)                                                                               \
+  const V keyV = P##_set1_epi32(static_cast<int>(key));                                                         \
+  const V rgb = P##_set1_epi32(0x00FFFFFF);                                                                     \
+  const V alphaPair = P##_set1_epi32(static_cast<int>(alpha | (alpha << 16)));                                  \
+  const V c255 = P##_set1_epi16(255), c128 = P##_set1_epi16(128), zero = P##_setzero_si##W();                   \
+  const V opaque = P##_set1_epi32(static_cast<int>(0xFF000000u));                                               \
+  constexpr int kStep = W / 32;                                                                                  \
+  for (; x + kStep <= count; x += kStep) {                                                                       \
+    V sv = P##_loadu_si##W(reinterpret_cast<const V*>(src + x));                                                \
+    V dv = P##_loadu_si##W(reinterpret_cast<const V*>(dst + x));                                                \
+    V m32 = P##_andnot_si##W(P##_cmpeq_epi32(P##_and_si##W(sv, rgb), keyV), alphaPair);                         \
+    V lo = KESTU_MIX(P, P##_unpacklo_epi8(sv, zero), P##_unpacklo_epi8(dv, zero), P##_unpacklo_epi32(m32, m32)); \
+    V hi = KESTU_MIX(P, P##_unpackhi_epi8(sv, zero), P##_unpackhi_epi8(dv, zero), P##_unpackhi_epi32(m32, m32)); \
+    P##_storeu_si##W(reinterpret_cast<V*>(dst + x), P##_or_si##W(P##_packus_epi16(lo, hi), opaque));            \
+  }
+
+__attribute__((target("avx2"))) int BlendRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int count,
+                                                 std::uint32_t key, std::uint32_t alpha) {
+  int x = 0;
+  KESTU_BLEND_BODY(__m256i, _mm256, 256)
+  return x;
+}
+
+int BlendRowSse2(const std::uint32_t* src, std::uint32_t* dst, int count, std::uint32_t key, std::uint32_t alpha) {
+  int x = 0;
+  KESTU_BLEND_BODY(__m128i, _mm, 128)
+  return x;
+}
+#undef KESTU_BLEND_BODY
+#undef KESTU_MIX
+#endif
+
+void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int count, std::uint32_t key, std::uint32_t alpha) {
+  int x = 0;
+#if defined(__x86_64__)
+  static const bool s_avx2 = __builtin_cpu_supports("avx2");
+  x = s_avx2 ? BlendRowAvx2(src, dst, count, key, alpha) : BlendRowSse2(src, dst, count, key, alpha);
+#endif
+  for (; x < count; ++x) dst[x] = BlendPixel(src[x], dst[x], key, alpha);
 }
 
 void BlendLayered(const ComposeItem& item, pixman_image_t* screen, const RECT& bounds, const pixman_box32_t& box) {
-  auto* src = reinterpret_cast<std::uint8_t*>(pixman_image_get_data(item.m_pSurface));
+  const auto* src = reinterpret_cast<const std::uint8_t*>(pixman_image_get_data(item.m_pSurface));
   int srcStride = pixman_image_get_stride(item.m_pSurface);
   auto* dst = reinterpret_cast<std::uint8_t*>(pixman_image_get_data(screen));
   int dstStride = pixman_image_get_stride(screen);
-  bool keyed = item.m_dwLayered & LWA_COLORKEY;
-  std::uint32_t a = (item.m_dwLayered & LWA_ALPHA) ? item.m_alpha : 255;
+  // A key outside 24 bits never matches.
+  std::uint32_t key = (item.m_dwLayered & LWA_COLORKEY) ? item.m_keyPixel : 0xFFFFFFFFu;
+  std::uint32_t alpha = (item.m_dwLayered & LWA_ALPHA) ? item.m_alpha : 255u;
   for (int y = box.y1; y < box.y2; ++y) {
-    const auto* s = reinterpret_cast<const std::uint32_t*>(src + static_cast<size_t>(y - item.m_rect.top) * srcStride) -
-                    item.m_rect.left;
-    auto* d = reinterpret_cast<std::uint32_t*>(dst + static_cast<size_t>(y - bounds.top) * dstStride) - bounds.left;
-    for (int x = box.x1; x < box.x2; ++x) {
-      std::uint32_t sp = s[x] & 0x00FFFFFFu;
-      if (keyed && sp == item.m_keyPixel) continue;
-      if (a == 255) {
-        d[x] = sp | 0xFF000000u;
-        continue;
-      }
-      std::uint32_t dp = d[x];
-      d[x] = 0xFF000000u | (BlendChannel(sp >> 16, (dp >> 16) & 0xFF, a) << 16) |
-             (BlendChannel((sp >> 8) & 0xFF, (dp >> 8) & 0xFF, a) << 8) | BlendChannel(sp & 0xFF, dp & 0xFF, a);
-    }
+    const auto* s = reinterpret_cast<const std::uint32_t*>(src + static_cast<size_t>(y - item.m_rect.top) * srcStride) +
+                    (box.x1 - item.m_rect.left);
+    auto* d = reinterpret_cast<std::uint32_t*>(dst + static_cast<size_t>(y - bounds.top) * dstStride) + (box.x1 - bounds.left);
+    BlendRow(s, d, box.x2 - box.x1, key, alpha);
   }
+}
+
+// The surface's pixels seen as opaque, whatever their alpha byte says.
+pixman_image_t* OpaqueView(pixman_image_t* surface) {
+  return pixman_image_create_bits(PIXMAN_x8r8g8b8, pixman_image_get_width(surface), pixman_image_get_height(surface),
+                                  pixman_image_get_data(surface), pixman_image_get_stride(surface));
 }
 
 // The part of the window that shows: its rectangle cut by its window region.
@@ -127,13 +184,9 @@ void Compositor::Compose(pixman_region32_t* area) {
       if (item.m_dwLayered) {
         int count = 0;
         pixman_box32_t* boxes = pixman_region32_rectangles(&clips[i], &count);
-        pixman_image_set_clip_region32(m_pScreen, nullptr);
         for (int b = 0; b < count; ++b) BlendLayered(item, m_pScreen, m_bounds, boxes[b]);
       } else {
-        // Window pixels are opaque whatever their alpha byte says.
-        pixman_image_t* opaque = pixman_image_create_bits(
-            PIXMAN_x8r8g8b8, pixman_image_get_width(item.m_pSurface), pixman_image_get_height(item.m_pSurface),
-            pixman_image_get_data(item.m_pSurface), pixman_image_get_stride(item.m_pSurface));
+        pixman_image_t* opaque = OpaqueView(item.m_pSurface);
         pixman_region32_translate(&clips[i], -m_bounds.left, -m_bounds.top);
         pixman_image_set_clip_region32(m_pScreen, &clips[i]);
         const pixman_box32_t* e = pixman_region32_extents(&clips[i]);

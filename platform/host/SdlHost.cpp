@@ -8,6 +8,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Screen.h"
 
+#include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 

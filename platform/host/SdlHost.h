@@ -4,11 +4,17 @@
 
 #include "platform/win/HostBackend.h"
 
-#include <SDL.h>
+#include <cstdint>
 
 #include <map>
 #include <memory>
 #include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+union SDL_Event;
 
 namespace kestu {
 
@@ -41,13 +47,13 @@ class SdlHost : public HostBackend {
   SdlHost() = default;
   bool CreateOutputs();
   void Handle(const SDL_Event& e);
-  const Output* OutputOf(Uint32 windowId) const;
+  const Output* OutputOf(std::uint32_t windowId) const;
   void Present(bool force);
 
   std::vector<Output> m_outputs;
-  Uint32 m_wakeEvent = 0;           // user event type that ends a wait
-  Uint64 m_lastPresent = 0;         // SDL ticks of the last present
-  Uint32 m_frameMs = 16;            // shortest time between presents
+  std::uint32_t m_wakeEvent = 0;           // user event type that ends a wait
+  std::uint64_t m_lastPresent = 0;         // SDL ticks of the last present
+  std::uint32_t m_frameMs = 16;            // shortest time between presents
   bool m_bPresentPending = false;   // something changed that the rate cap held back
   bool m_bExposed = false;          // a host window needs a full redraw
   std::map<int, SDL_Cursor*> m_cursors;  // system cursors by Windows id
