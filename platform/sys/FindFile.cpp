@@ -113,9 +113,12 @@ HANDLE FindFirstFile(LPCWSTR pattern, WIN32_FIND_DATA* data) {
     if (kestu::Fill(d, name, attributes, st)) entries.push_back(d);
   }
   closedir(dir);
-  // NTFS lists in name order without regard to case; do the same so listings are stable.
+  // NTFS lists in the order of the upper-cased names ("B" before "_a"); do the same so listings are stable.
   std::sort(entries.begin(), entries.end(), [](const WIN32_FIND_DATA& a, const WIN32_FIND_DATA& b) {
-    return kestu::CompareNoCaseAZ(a.cFileName, b.cFileName) < 0;
+    auto upper = [](WCHAR c) { return (c >= u'a' && c <= u'z') ? static_cast<WCHAR>(c - u'a' + u'A') : c; };
+    return std::lexicographical_compare(a.cFileName, a.cFileName + kestu::WideLength(a.cFileName), b.cFileName,
+                                        b.cFileName + kestu::WideLength(b.cFileName),
+                                        [&](WCHAR x, WCHAR y) { return upper(x) < upper(y); });
   });
   // A folder other than a drive's root starts with "." and "..", as Windows lists them.
   auto root = kestu::DriveRootFolder(folderPart.size() >= 2 && folderPart[1] == u':' ? folderPart[0] : folderPart[4]);

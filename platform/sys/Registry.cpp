@@ -25,7 +25,8 @@ struct OpenKey {
 
 std::mutex g_keysLock;  // guards g_keys, g_nextKey and g_stores
 std::map<std::uintptr_t, OpenKey> g_keys;
-std::uintptr_t g_nextKey = 0x2000;
+// Far from the kernel objects' handle values, so a key passed to CloseHandle by mistake closes nothing.
+std::uintptr_t g_nextKey = 0x10000000;
 std::unique_ptr<CRegistryStore> g_stores[2];
 
 CRegistryStore& Store(Hive hive) {

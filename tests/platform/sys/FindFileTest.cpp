@@ -40,6 +40,7 @@ TEST_F(FindFileTest, ListsDotsThenEntriesInNameOrder) {
   WriteText(dir + "/c", "");
   WriteText(dir + "/x.MP3", "12345");
   WriteText(dir + "/noext", "");
+  WriteText(dir + "/_first", "");  // after the letters, as NTFS orders by upper case
   std::filesystem::create_directory_symlink(dir + "/b", dir + "/loop");
 
   const std::vector<Found> expected = {
@@ -47,6 +48,7 @@ TEST_F(FindFileTest, ListsDotsThenEntriesInNameOrder) {
       {u"A", FILE_ATTRIBUTE_DIRECTORY},       {u"b", FILE_ATTRIBUTE_DIRECTORY},
       {u"c", FILE_ATTRIBUTE_ARCHIVE},         {u"loop", FILE_ATTRIBUTE_REPARSE_POINT},
       {u"noext", FILE_ATTRIBUTE_ARCHIVE},     {u"x.MP3", FILE_ATTRIBUTE_ARCHIVE},
+      {u"_first", FILE_ATTRIBUTE_ARCHIVE},
   };
   EXPECT_EQ(List(folder + u"\\*.*"), expected);
   EXPECT_EQ(List(folder + u"\\*"), expected);
