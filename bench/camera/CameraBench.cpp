@@ -1,0 +1,74 @@
+// Photograph writing and the preview's frame step on the simulated sensor.
+#include "platform/base/PlatformConfig.h"
+#include "platform/camera/CameraSource.h"
+#include "platform/camera/FrameDrawing.h"
+#include "platform/camera/PhotoFile.h"
+#include "platform/gdi/Gdi.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+// C: is a fresh temporary folder for the run.
+void UseTemporaryHome() {
+  static std::string home = [] {
+    char pattern[] = "/tmp/kestu-bench-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return std::string(made ? made : "/tmp");
+  }();
+  kestu::PlatformConfigOverride("paths", "home", home);
+  kestu::PlatformConfigOverride("camera", "source", "simulated");
+}
+
+std::unique_ptr<kestu::CameraSource> OpenAt(int width, int height) {
+  UseTemporaryHome();
+  std::unique_ptr<kestu::CameraSource> camera = kestu::OpenCamera(0);
+  camera->set(kestu::kCapPropFrameWidth, width);
+  camera->set(kestu::kCapPropFrameHeight, height);
+  return camera;
+}
+
+void BM_Photo1280x1024(benchmark::State& state) {
+  std::unique_ptr<kestu::CameraSource> camera = OpenAt(1280, 1024);
+  cv::Mat frame;
+  camera->grab();
+  camera->retrieve(frame);
+  for (auto _ : state) {
+    if (!kestu::WriteJpeg(u"C:\\[C] 20100615_143005.jpg", frame)) state.SkipWithError("photo not written");
+  }
+}
+BENCHMARK(BM_Photo1280x1024)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One tick of the preview at 640x480: grab, retrieve and draw fitted into the 800x347 movie frame (462x347 at 169).
+void FrameStep(benchmark::State& state, bool grab) {
+  std::unique_ptr<kestu::CameraSource> camera = OpenAt(640, 480);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 800, 347);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT fitted{169, 0, 169 + 462, 347};
+  cv::Mat frame;
+  camera->grab();
+  camera->retrieve(frame);
+  for (auto _ : state) {
+    if (grab) {
+      camera->grab();
+      camera->retrieve(frame);
+    }
+    kestu::DrawFrameToDC(dc, fitted, frame);
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+void BM_FrameStep640x480(benchmark::State& state) { FrameStep(state, true); }
+void BM_DrawOnly640x480(benchmark::State& state) { FrameStep(state, false); }
+BENCHMARK(BM_FrameStep640x480)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawOnly640x480)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

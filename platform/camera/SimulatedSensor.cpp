@@ -1,0 +1,141 @@
+#include "platform/camera/SimulatedSensor.h"
+
+#include "platform/base/Clock.h"
+#include "platform/base/PlatformConfig.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+namespace kestu {
+namespace {
+
+const cv::Size kDefaultSizes[] = {{320, 240}, {640, 480}, {1280, 1024}};
+
+// The classic eight bars, left to right: white, yellow, cyan, green, magenta, red, blue, black (BGR).
+const cv::Scalar kBars[] = {{235, 235, 235}, {16, 235, 235}, {235, 235, 16}, {16, 235, 16},
+                            {235, 16, 235},  {16, 16, 235},  {235, 16, 16},  {16, 16, 16}};
+
+// Height of the colour bars; the gradient strip below them scrolls.
+int BarsHeight(const cv::Size& size) { return size.height * 2 / 3; }
+
+}  // namespace
+
+SimulatedSensor::SimulatedSensor(std::vector<cv::Size> sizes) : m_sizes(std::move(sizes)) {
+  if (m_sizes.empty()) m_sizes.assign(std::begin(kDefaultSizes), std::end(kDefaultSizes));
+  bool hasVga = std::find(m_sizes.begin(), m_sizes.end(), cv::Size(640, 480)) != m_sizes.end();
+  m_size = hasVga ? cv::Size(640, 480) : m_sizes.front();
+  m_requested = m_size;
+}
+
+std::vector<cv::Size> SimulatedSensor::ConfiguredSizes() {
+  std::vector<cv::Size> sizes;
+  std::stringstream list(PlatformConfigString("camera", "sizes"));
+  std::string item;
+  while (std::getline(list, item, ',')) {
+    int width = 0, height = 0;
+    char tail = 0;
+    if (std::sscanf(item.c_str(), " %d x %d %c", &width, &height, &tail) == 2 && width > 0 && height > 0 &&
+        width <= 8192 && height <= 8192)
+      sizes.emplace_back(width, height);
+  }
+  if (sizes.empty()) sizes.assign(std::begin(kDefaultSizes), std::end(kDefaultSizes));
+  return sizes;
+}
+
+bool SimulatedSensor::set(int propId, double value) {
+  switch (propId) {
+    case kCapPropFrameWidth:
+    case kCapPropFrameHeight: {
+      if (!(value >= 1 && value <= 8192)) return false;
+      int n = static_cast<int>(value);
+      (propId == kCapPropFrameWidth ? m_requested.width : m_requested.height) = n;
+      // Width and height arrive one at a time; the sensor switches once the pair names one of its sizes and
+      // otherwise stays where it was, as a camera does with a size it cannot deliver.
+      if (m_requested != m_size &&
+          std::find(m_sizes.begin(), m_sizes.end(), m_requested) != m_sizes.end()) {
+        m_size = m_requested;
+        m_background.release();
+        m_grabbed = false;
+      }
+      return true;
+    }
+    case kCapPropFps:
+      if (!(value > 0 && value <= 1000)) return false;
+      m_fps = value;
+      return true;
+    default:
+      return false;
+  }
+}
+
+double SimulatedSensor::get(int propId) const {
+  switch (propId) {
+    case kCapPropPosMsec: return static_cast<double>(m_stampMs);
+    case kCapPropPosFrames: return static_cast<double>(m_frameCount);
+    case kCapPropFrameWidth: return m_size.width;
+    case kCapPropFrameHeight: return m_size.height;
+    case kCapPropFps: return m_fps;
+    default: return 0;
+  }
+}
+
+bool SimulatedSensor::grab() {
+  m_stampMs = GetTickCount64();
+  ++m_frameCount;
+  Render();
+  m_grabbed = true;
+  return true;
+}
+
+bool SimulatedSensor::retrieve(cv::Mat& image) {
+  if (!m_grabbed) return false;
+  image = m_frame;
+  return true;
+}
+
+void SimulatedSensor::PrepareBackground() {
+  // Twice the frame width, so the scrolling strip is one copy of a window into it.
+  const int w = m_size.width, h = m_size.height, bars = BarsHeight(m_size);
+  m_background.create(h, 2 * w, CV_8UC3);
+  for (int i = 0; i < 8; ++i) {
+    int x0 = w * i / 8, x1 = w * (i + 1) / 8;
+    m_background(cv::Rect(x0, 0, x1 - x0, bars)).setTo(kBars[i]);
+  }
+  cv::Mat hues(1, w, CV_8UC3);
+  for (int x = 0; x < w; ++x) hues.at<cv::Vec3b>(0, x) = cv::Vec3b(static_cast<uchar>(x * 180 / w), 255, 220);
+  cv::cvtColor(hues, hues, cv::COLOR_HSV2BGR);
+  cv::Mat strip = m_background(cv::Rect(0, bars, 2 * w, h - bars));
+  for (int y = 0; y < strip.rows; ++y) {
+    hues.copyTo(strip(cv::Rect(0, y, w, 1)));
+    hues.copyTo(strip(cv::Rect(w, y, w, 1)));
+  }
+}
+
+void SimulatedSensor::Render() {
+  if (m_background.empty()) PrepareBackground();
+  const int w = m_size.width, h = m_size.height, bars = BarsHeight(m_size);
+  // Grabbing again reuses the frame's pixels unless someone still holds the previous frame.
+  if (m_frame.size() != m_size || (m_frame.u && m_frame.u->refcount > 1)) m_frame.create(m_size, CV_8UC3);
+  m_background(cv::Rect(0, 0, w, bars)).copyTo(m_frame(cv::Rect(0, 0, w, bars)));
+  // The strip moves a few pixels per frame and with the clock, so every frame differs from the one before.
+  int offset = static_cast<int>((m_frameCount * 4 + m_stampMs / 10) % static_cast<unsigned long long>(w));
+  m_background(cv::Rect(offset, bars, w, h - bars)).copyTo(m_frame(cv::Rect(0, bars, w, h - bars)));
+
+  unsigned long long t = m_stampMs;
+  char clock[64];
+  std::snprintf(clock, sizeof clock, "%02llu:%02llu:%02llu.%03llu  #%lu", t / 3600000 % 24, t / 60000 % 60,
+                t / 1000 % 60, t % 1000, m_frameCount);
+  double scale = h / 480.0;
+  int thickness = std::max(1, static_cast<int>(2 * scale));
+  int baseline = 0;
+  cv::Size text = cv::getTextSize(clock, cv::FONT_HERSHEY_SIMPLEX, scale, thickness, &baseline);
+  cv::Point origin(std::max(2, w / 40), std::max(2, h / 30) + text.height);
+  cv::rectangle(m_frame, cv::Rect(origin.x - 4, origin.y - text.height - 4, text.width + 8, text.height + baseline + 8),
+                cv::Scalar(0, 0, 0), cv::FILLED);
+  cv::putText(m_frame, clock, origin, cv::FONT_HERSHEY_SIMPLEX, scale, cv::Scalar(255, 255, 255), thickness, cv::LINE_AA);
+}
+
+}  // namespace kestu

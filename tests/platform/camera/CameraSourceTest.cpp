@@ -1,0 +1,116 @@
+// Opening "camera index 0" and the simulated sensor behind it.
+#include "platform/base/Clock.h"
+#include "platform/base/PlatformConfig.h"
+#include "platform/camera/CameraSource.h"
+#include "platform/devices/CameraPowerState.h"
+#include "platform/devices/SimulatedCamera.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+
+#include <filesystem>
+
+namespace kestu {
+namespace {
+
+class CameraSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { PlatformConfigOverride("camera", "source", "simulated"); }
+  void TearDown() override {
+    for (const char* key : {"source", "sizes", "power"}) PlatformConfigOverride("camera", key, "");
+    PlatformConfigOverride("devices", "sim_camera", "none");
+    SimulatedCameraReset();
+  }
+  // Sets width then height, as the camera controller does, and reads both back.
+  static cv::Size Ask(CameraSource& camera, int width, int height) {
+    camera.set(kCapPropFrameWidth, width);
+    camera.set(kCapPropFrameHeight, height);
+    return {static_cast<int>(camera.get(kCapPropFrameWidth)), static_cast<int>(camera.get(kCapPropFrameHeight))};
+  }
+};
+
+TEST_F(CameraSourceTest, SimulatedSensorHonoursItsSizesAndDeliversThem) {
+  std::unique_ptr<CameraSource> camera = OpenCamera(0);
+  ASSERT_TRUE(camera);
+  // Every switch between the three sizes, in both directions.
+  const cv::Size order[] = {{1280, 1024}, {320, 240}, {640, 480}, {1280, 1024}, {640, 480}, {320, 240}};
+  for (const cv::Size& size : order) {
+    ASSERT_EQ(Ask(*camera, size.width, size.height), size);
+    ASSERT_TRUE(camera->grab());
+    cv::Mat frame;
+    ASSERT_TRUE(camera->retrieve(frame));
+    EXPECT_EQ(frame.size(), size);
+    EXPECT_EQ(frame.type(), CV_8UC3);
+  }
+  EXPECT_TRUE(camera->set(kCapPropFps, 12.0));
+  EXPECT_EQ(camera->get(kCapPropFps), 12.0);
+  EXPECT_FALSE(camera->set(kCapPropFrameWidth, -5));
+  EXPECT_EQ(OpenCamera(1), nullptr);  // the simulated sensor is the only camera
+}
+
+TEST_F(CameraSourceTest, RefusedSizeKeepsThePreviousOne) {
+  PlatformConfigOverride("camera", "sizes", "640x480, 320x240");
+  std::unique_ptr<CameraSource> camera = OpenCamera(0);
+  ASSERT_TRUE(camera);
+  EXPECT_EQ(Ask(*camera, 1280, 1024), cv::Size(640, 480));
+  EXPECT_EQ(Ask(*camera, 320, 240), cv::Size(320, 240));
+  EXPECT_EQ(Ask(*camera, 800, 600), cv::Size(320, 240));
+  EXPECT_EQ(Ask(*camera, 640, 480), cv::Size(640, 480));
+}
+
+TEST_F(CameraSourceTest, FramesMoveAndCarryTheLayerClock) {
+  std::unique_ptr<CameraSource> camera = OpenCamera(0);
+  ASSERT_TRUE(camera);
+  cv::Mat frame;
+  EXPECT_FALSE(camera->retrieve(frame));  // nothing grabbed yet
+  cv::Mat previous;
+  for (int i = 0; i < 4; ++i) {
+    // The clock stands still on the second step: the frame must change all the same.
+    if (i != 2) ClockAdvance(33);
+    ASSERT_TRUE(camera->grab());
+    EXPECT_EQ(camera->get(kCapPropPosMsec), static_cast<double>(GetTickCount64()));
+    ASSERT_TRUE(camera->retrieve(frame));
+    if (!previous.empty()) {
+      EXPECT_GT(cv::norm(frame, previous, cv::NORM_L1), 0.0) << "frame " << i;
+    }
+    previous = frame.clone();
+  }
+  EXPECT_EQ(camera->get(kCapPropPosFrames), 4.0);
+  // The same clock gives the same picture in a second sensor: tests can compare frames.
+  ClockAdvance(1000);
+  std::unique_ptr<CameraSource> a = OpenCamera(0), b = OpenCamera(0);
+  cv::Mat fa, fb;
+  ASSERT_TRUE(a->grab() && a->retrieve(fa) && b->grab() && b->retrieve(fb));
+  EXPECT_EQ(cv::norm(fa, fb, cv::NORM_L1), 0.0);
+}
+
+TEST_F(CameraSourceTest, NoCameraWithoutDeviceOrSimulation) {
+  PlatformConfigOverride("camera", "source", "none");
+  EXPECT_EQ(OpenCamera(0), nullptr);
+  PlatformConfigOverride("camera", "source", "device");
+  if (!std::filesystem::exists("/dev/video0")) {
+    EXPECT_EQ(OpenCamera(0), nullptr);
+  }
+  EXPECT_EQ(OpenCamera(-1), nullptr);
+}
+
+TEST_F(CameraSourceTest, SimulatedSensorFollowsTheCameraPower) {
+  PlatformConfigOverride("devices", "sim_camera", "off");
+  PlatformConfigOverride("devices", "sim_camera_delay", "1500");
+  SimulatedCameraReset();
+  EXPECT_EQ(OpenCamera(0), nullptr);
+  ASSERT_TRUE(WriteCameraPowerCommand(1));
+  EXPECT_EQ(OpenCamera(0), nullptr);  // still appearing on the bus
+  ClockAdvance(1500);
+  EXPECT_NE(OpenCamera(0), nullptr);
+  PlatformConfigOverride("camera", "power", "ignore");
+  ASSERT_TRUE(WriteCameraPowerCommand(0));
+  SimulatedCameraInstanceIds();  // the program scans right after each switch
+  ClockAdvance(1500);
+  EXPECT_NE(OpenCamera(0), nullptr);
+  PlatformConfigOverride("camera", "power", "follow");
+  EXPECT_EQ(OpenCamera(0), nullptr);
+}
+
+}  // namespace
+}  // namespace kestu
