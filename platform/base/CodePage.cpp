@@ -77,6 +77,13 @@ bool Decode(UINT codePage, const char* text, size_t length, std::u16string& out,
     for (size_t i = 0; i + 1 < bytes; i += 2)
       out.push_back(static_cast<char16_t>(static_cast<unsigned char>(buf[i]) | (static_cast<unsigned char>(buf[i + 1]) << 8)));
   };
+  // Some converters (1258) hold a character back in case a combining mark follows; this lets it out.
+  auto drain = [&]() {
+    char* outPtr = buf.data();
+    size_t outLeft = buf.size();
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    flush(outPtr);
+  };
   while (inLeft > 0) {
     char* outPtr = buf.data();
     size_t outLeft = buf.size();
@@ -85,6 +92,7 @@ bool Decode(UINT codePage, const char* text, size_t length, std::u16string& out,
     flush(outPtr);
     if (r != static_cast<size_t>(-1)) break;
     if (err == E2BIG) continue;
+    drain();
     // EILSEQ (invalid byte) or EINVAL (sequence cut off at the end): substitute and step over one byte.
     unsigned char bad = static_cast<unsigned char>(*in);
     if (codePage == 1252 && IsCp1252Hole(bad)) {
@@ -95,8 +103,8 @@ bool Decode(UINT codePage, const char* text, size_t length, std::u16string& out,
     }
     ++in;
     --inLeft;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
+  drain();
   return true;
 }
 
@@ -141,8 +149,11 @@ bool Encode(UINT codePage, const WCHAR* text, size_t length, std::string_view de
     }
     in += skip;
     inLeft -= skip;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
+  char* outPtr = buf.data();
+  size_t outLeft = buf.size();
+  iconv(cd, nullptr, nullptr, &outPtr, &outLeft);  // whatever a stateful converter still holds
+  out.append(buf.data(), static_cast<size_t>(outPtr - buf.data()));
   return true;
 }
 

@@ -27,6 +27,8 @@ TEST(CodePage, RoundTripsEachSupportedCodePage) {
       {1252, "caf\xE9 \x80", u"caf\u00E9 \u20AC"},
       {1251, "\xCF\xF0\xE8", u"При"},
       {874, "\xA1", u"\x0E01"},
+      {1258, "Vi\xEAt", u"Vi\u00EAt"},
+      {1258, "\xE0", u"\u00E0"},  // a last character the converter would hold back for a combining mark
       {CP_UTF8, "\xED\x95\x9C", u"한"},
   };
   for (const auto& c : cases) {
