@@ -41,11 +41,11 @@ HDEVINFO SetupDiGetClassDevs(const GUID* classGuid, LPCWSTR, HWND, DWORD flags) 
   for (kestu::DeviceRecord& record : kestu::EnumeratePresentDevices())
     if ((flags & DIGCF_ALLCLASSES) || record.classGuid == *classGuid) set->devices.push_back(std::move(record));
 
-  // A scan takes time on a real machine; on the manual clock it costs a fixed step, so that a presence wait
-  // that polls in a tight loop still reaches its time-out.
+  // A scan takes time on a real machine; on the manual clock it costs a fixed step (at least 1 ms), so that
+  // a presence wait that polls in a tight loop still reaches its time-out.
   if (kestu::ClockIsManual()) {
     long cost = kestu::PlatformConfigInt("devices", "enum_cost_ms", 1);
-    if (cost > 0) kestu::ClockAdvance(static_cast<ULONGLONG>(cost));
+    kestu::ClockAdvance(static_cast<ULONGLONG>(cost > 1 ? cost : 1));
   }
 
   HDEVINFO handle = set.get();

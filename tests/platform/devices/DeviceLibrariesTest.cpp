@@ -1,7 +1,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/PlatformConfig.h"
 #include "platform/base/WideText.h"
-#include "platform/devices/SetupApi.h"
+#include "platform/devices/DeviceEnumerator.h"
 #include "platform/devices/SimulatedCamera.h"
 #include "platform/devices/VolumeDll.h"
 #include "tests/platform/devices/DeviceTestEnv.h"
@@ -47,19 +47,11 @@ int InpoutCameraPower(int on) {
   return call ? call(on) : -1;
 }
 
+// Scans without the cost a scan has on the manual clock, so the delays below are exact.
 bool CameraPresent() {
-  bool found = false;
-  HDEVINFO set = SetupDiGetClassDevs(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
-  SP_DEVINFO_DATA data{};
-  data.cbSize = sizeof(data);
-  for (DWORD i = 0; SetupDiEnumDeviceInfo(set, i, &data); ++i) {
-    WCHAR id[MAX_PATH];
-    if (SetupDiGetDeviceInstanceId(set, &data, id, MAX_PATH, nullptr) &&
-        kestu::WideToUtf8(id).rfind("USB\\VID_05E3&PID_0505&MI_00\\", 0) == 0)
-      found = true;
-  }
-  SetupDiDestroyDeviceInfoList(set);
-  return found;
+  for (const kestu::DeviceRecord& device : kestu::EnumeratePresentDevices())
+    if (kestu::WideToUtf8(device.instanceId).rfind("USB\\VID_05E3&PID_0505&MI_00\\", 0) == 0) return true;
+  return false;
 }
 
 class SimulatedCameraPower : public ::testing::Test {
@@ -71,7 +63,6 @@ class SimulatedCameraPower : public ::testing::Test {
     kestu::PlatformConfigOverride("devices", "simulated", "");
     kestu::PlatformConfigOverride("devices", "sim_camera", "off");
     kestu::PlatformConfigOverride("devices", "sim_camera_delay", "1000");
-    kestu::PlatformConfigOverride("devices", "enum_cost_ms", "0");
     kestu::SimulatedCameraReset();
   }
   void TearDown() override { kestu::PlatformConfigOverride("devices", "sim_camera", "none"); }

@@ -154,10 +154,17 @@ TEST_F(Enumeration, CallsCheckHandlesAndBuffers) {
 }
 
 TEST_F(Enumeration, EachScanCostsTheConfiguredStepOnTheManualClock) {
-  kestu::PlatformConfigOverride("devices", "enum_cost_ms", "7");
-  ULONGLONG before = kestu::ClockNowMs();
-  InstanceIds(DIGCF_PRESENT | DIGCF_ALLCLASSES);
-  EXPECT_EQ(kestu::ClockNowMs() - before, 7u);
+  // Never nothing: a presence wait that polls without pause must still reach its time-out.
+  const struct {
+    const char* configured;
+    ULONGLONG cost;
+  } cases[] = {{"7", 7}, {"0", 1}, {"-5", 1}};
+  for (const auto& c : cases) {
+    kestu::PlatformConfigOverride("devices", "enum_cost_ms", c.configured);
+    ULONGLONG before = kestu::ClockNowMs();
+    InstanceIds(DIGCF_PRESENT | DIGCF_ALLCLASSES);
+    EXPECT_EQ(kestu::ClockNowMs() - before, c.cost) << c.configured;
+  }
   kestu::PlatformConfigOverride("devices", "enum_cost_ms", "1");
 }
 
