@@ -1,0 +1,64 @@
+#include "platform/media/GstRuntime.h"
+
+#include "platform/base/Log.h"
+#include "platform/base/PlatformConfig.h"
+
+#include <mutex>
+
+namespace kestu {
+
+bool GstEnsureInit() {
+  static std::once_flag s_once;
+  static bool s_ok = false;
+  std::call_once(s_once, [] { s_ok = gst_init_check(nullptr, nullptr, nullptr); });
+  return s_ok;
+}
+
+bool GstHasFactory(const char* name) {
+  if (!GstEnsureInit()) return false;
+  GstElementFactory* factory = gst_element_factory_find(name);
+  if (!factory) return false;
+  gst_object_unref(factory);
+  return true;
+}
+
+namespace {
+
+GstElement* NullAudioOutput() {
+  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+  if (sink) g_object_set(sink, "sync", TRUE, nullptr);
+  return sink;
+}
+
+// A device sink is usable when it opens; opening is what fails on a machine without sound.
+GstElement* OpenedSink(const char* factory) {
+  GstElement* sink = gst_element_factory_make(factory, nullptr);
+  if (!sink) return nullptr;
+  if (gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
+    gst_element_set_state(sink, GST_STATE_NULL);
+    gst_object_unref(sink);
+    return nullptr;
+  }
+  gst_element_set_state(sink, GST_STATE_NULL);
+  return sink;
+}
+
+}  // namespace
+
+GstElement* GstMakeAudioOutput() {
+  std::string mode = PlatformConfigString("media", "audio", "auto");
+  if (mode != "null") {
+    for (const char* factory : {"pulsesink", "alsasink"}) {
+      if (GstElement* sink = OpenedSink(factory)) {
+        KLOG("media", "audio output: %s", factory);
+        return sink;
+      }
+    }
+    KLOG("media", "no audio device; clocked null output");
+  }
+  return NullAudioOutput();
+}
+
+std::string GstErrorText(GError* error) { return error && error->message ? error->message : "unknown error"; }
+
+}  // namespace kestu

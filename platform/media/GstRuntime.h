@@ -1,0 +1,23 @@
+#pragma once
+// GStreamer start-up and the choices the layer makes about outputs.
+
+// The layer's types first: GStreamer's TRUE and FALSE macros must not shadow them.
+#include "platform/base/Types.h"
+
+#include <gst/gst.h>
+
+#include <string>
+
+namespace kestu {
+
+// Initialises GStreamer once per process; false when it cannot start.
+bool GstEnsureInit();
+// True when an element factory of that name is installed.
+bool GstHasFactory(const char* name);
+// The audio output element: the system's audio output when [media] audio=auto finds one that opens,
+// otherwise a sink that drops samples but keeps to the clock, so playback timing stays right.
+GstElement* GstMakeAudioOutput();
+// A one-line description of a GStreamer error, for the log.
+std::string GstErrorText(GError* error);
+
+}  // namespace kestu

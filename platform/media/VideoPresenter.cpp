@@ -1,0 +1,162 @@
+#include "platform/media/VideoPresenter.h"
+
+#include <gst/video/video.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kestu {
+
+namespace {
+
+LONG Lerp(LONG from, LONG extent, float t) { return from + static_cast<LONG>(std::lround(extent * static_cast<double>(t))); }
+
+RECT Within(const RECT& outer, const VMR9NormalizedRect& n) {
+  LONG w = outer.right - outer.left, h = outer.bottom - outer.top;
+  return RECT{Lerp(outer.left, w, n.left), Lerp(outer.top, h, n.top), Lerp(outer.left, w, n.right), Lerp(outer.top, h, n.bottom)};
+}
+
+// Scales the whole of `image` into `to` on the surface.
+void Blit(pixman_image_t* image, pixman_image_t* surface, const RECT& to, pixman_op_t op) {
+  int sw = pixman_image_get_width(image), sh = pixman_image_get_height(image);
+  int dw = to.right - to.left, dh = to.bottom - to.top;
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  bool scaled = sw != dw || sh != dh;
+  if (scaled) {
+    pixman_transform_t transform;
+    pixman_transform_init_scale(&transform, pixman_double_to_fixed(static_cast<double>(sw) / dw),
+                                pixman_double_to_fixed(static_cast<double>(sh) / dh));
+    pixman_image_set_transform(image, &transform);
+    pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(image, PIXMAN_REPEAT_PAD);
+  }
+  pixman_image_composite32(op, image, nullptr, surface, 0, 0, 0, 0, to.left, to.top, dw, dh);
+  if (scaled) pixman_image_set_transform(image, nullptr);
+}
+
+}  // namespace
+
+CVideoPresenter::~CVideoPresenter() {
+  Reset();
+  ClearOverlay();
+}
+
+bool CVideoPresenter::Offer(GstSample* sample) {
+  GstVideoInfo info;
+  GstCaps* caps = gst_sample_get_caps(sample);
+  bool known = caps && gst_video_info_from_caps(&info, caps);
+  std::lock_guard lock(m_mutex);
+  bool wasEmpty = m_pPending == nullptr;
+  if (m_pPending) gst_sample_unref(m_pPending);
+  m_pPending = gst_sample_ref(sample);
+  if (known) {
+    m_size = SIZE{GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info)};
+    gint parN = std::max(1, GST_VIDEO_INFO_PAR_N(&info)), parD = std::max(1, GST_VIDEO_INFO_PAR_D(&info));
+    gint num = 0, den = 0;
+    if (gst_video_calculate_display_ratio(reinterpret_cast<guint*>(&num), reinterpret_cast<guint*>(&den), m_size.cx, m_size.cy,
+                                          parN, parD, 1, 1))
+      m_aspect = SIZE{num, den};
+  }
+  return wasEmpty;
+}
+
+bool CVideoPresenter::TakeNewest() {
+  GstSample* sample = nullptr;
+  {
+    std::lock_guard lock(m_mutex);
+    sample = m_pPending;
+    m_pPending = nullptr;
+  }
+  if (!sample) return false;
+  if (m_pCurrent) gst_sample_unref(m_pCurrent);
+  m_pCurrent = sample;
+  return true;
+}
+
+SIZE CVideoPresenter::FrameSize(SIZE* aspect) const {
+  std::lock_guard lock(m_mutex);
+  if (aspect) *aspect = m_aspect;
+  return m_size;
+}
+
+void CVideoPresenter::Draw(pixman_image_t* surface, const RECT& dest, const VMR9NormalizedRect& output) const {
+  if (dest.right <= dest.left || dest.bottom <= dest.top) return;
+  pixman_color_t black = {0, 0, 0, 0xFFFF};
+  pixman_rectangle16_t box = {static_cast<int16_t>(dest.left), static_cast<int16_t>(dest.top),
+                              static_cast<uint16_t>(dest.right - dest.left), static_cast<uint16_t>(dest.bottom - dest.top)};
+  pixman_image_fill_rectangles(PIXMAN_OP_SRC, surface, &black, 1, &box);
+  if (!m_pCurrent) return;
+  GstVideoInfo info;
+  GstBuffer* buffer = gst_sample_get_buffer(m_pCurrent);
+  GstCaps* caps = gst_sample_get_caps(m_pCurrent);
+  if (!buffer || !caps || !gst_video_info_from_caps(&info, caps)) return;
+  GstVideoFrame frame;
+  if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) return;
+  pixman_image_t* picture = pixman_image_create_bits(PIXMAN_x8r8g8b8, GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
+                                                     static_cast<uint32_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                                                     GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0));
+  Blit(picture, surface, Within(dest, output), PIXMAN_OP_SRC);
+  pixman_image_unref(picture);
+  gst_video_frame_unmap(&frame);
+  if (m_pOverlay) Blit(m_pOverlay, surface, Within(dest, m_rcOverlay), PIXMAN_OP_OVER);
+}
+
+void CVideoPresenter::SetOverlay(pixman_image_t* image, const RECT& source, bool useKey, COLORREF key, float alpha,
+                                 const VMR9NormalizedRect& dest) {
+  ClearOverlay();
+  int width = source.right - source.left, height = source.bottom - source.top;
+  if (!image || width <= 0 || height <= 0) return;
+  m_pOverlaySource = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, nullptr, 0);
+  pixman_image_composite32(PIXMAN_OP_SRC, image, nullptr, m_pOverlaySource, source.left, source.top, 0, 0, 0, 0, width, height);
+  UpdateOverlay(useKey, key, alpha, dest);
+}
+
+void CVideoPresenter::UpdateOverlay(bool useKey, COLORREF key, float alpha, const VMR9NormalizedRect& dest) {
+  m_bKey = useKey;
+  m_crKey = key;
+  m_fAlpha = std::clamp(alpha, 0.0f, 1.0f);
+  m_rcOverlay = dest;
+  BuildOverlay();
+}
+
+void CVideoPresenter::BuildOverlay() {
+  if (m_pOverlay) pixman_image_unref(m_pOverlay);
+  m_pOverlay = nullptr;
+  if (!m_pOverlaySource) return;
+  int width = pixman_image_get_width(m_pOverlaySource), height = pixman_image_get_height(m_pOverlaySource);
+  m_pOverlay = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, nullptr, 0);
+  uint32_t keyPixel = (GetRValue(m_crKey) << 16) | (GetGValue(m_crKey) << 8) | GetBValue(m_crKey);
+  uint32_t a = static_cast<uint32_t>(std::lround(m_fAlpha * 255.0f));
+  for (int y = 0; y < height; ++y) {
+    auto* from = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixman_image_get_data(m_pOverlaySource)) +
+                                                   y * pixman_image_get_stride(m_pOverlaySource));
+    auto* to = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixman_image_get_data(m_pOverlay)) +
+                                           y * pixman_image_get_stride(m_pOverlay));
+    for (int x = 0; x < width; ++x) {
+      uint32_t rgb = from[x] & 0xFFFFFF;
+      if (m_bKey && rgb == keyPixel) {
+        to[x] = 0;
+        continue;
+      }
+      // Premultiplied, as pixman blends.
+      uint32_t r = ((rgb >> 16) & 0xFF) * a / 255, g = ((rgb >> 8) & 0xFF) * a / 255, b = (rgb & 0xFF) * a / 255;
+      to[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+}
+
+void CVideoPresenter::ClearOverlay() {
+  if (m_pOverlay) pixman_image_unref(m_pOverlay);
+  if (m_pOverlaySource) pixman_image_unref(m_pOverlaySource);
+  m_pOverlay = m_pOverlaySource = nullptr;
+}
+
+void CVideoPresenter::Reset() {
+  std::lock_guard lock(m_mutex);
+  if (m_pPending) gst_sample_unref(m_pPending);
+  if (m_pCurrent) gst_sample_unref(m_pCurrent);
+  m_pPending = m_pCurrent = nullptr;
+}
+
+}  // namespace kestu

@@ -1,0 +1,58 @@
+#pragma once
+// The picture side of the video renderers: the newest decoded frame, handed from GStreamer's thread to the
+// user-interface thread, drawn scaled into a rectangle of a window surface with black around it, and the
+// mixer's overlay bitmap blended on top (colour-keyed, constant alpha).
+
+#include "platform/media/VideoRendererApi.h"
+
+#include <gst/gst.h>
+#include <pixman.h>
+
+#include <mutex>
+
+namespace kestu {
+
+class CVideoPresenter {
+ public:
+  CVideoPresenter() = default;
+  ~CVideoPresenter();
+  CVideoPresenter(const CVideoPresenter&) = delete;
+  CVideoPresenter& operator=(const CVideoPresenter&) = delete;
+
+  // Any thread: keeps the sample as the newest frame (an older one not yet drawn is dropped).
+  // True when no frame was waiting, so the caller must arrange one draw.
+  bool Offer(GstSample* sample);
+  // UI thread: makes the newest frame the current one; false when none came since.
+  bool TakeNewest();
+  // Size of the last frame offered, 0 x 0 before the first; its display aspect ratio in *aspect.
+  SIZE FrameSize(SIZE* aspect = nullptr) const;
+  // UI thread: the current frame into `dest` of the surface, its picture into the `output` part of dest
+  // (normalised to dest), black in the rest of dest; then the overlay over dest.
+  void Draw(pixman_image_t* surface, const RECT& dest, const VMR9NormalizedRect& output) const;
+  // UI thread: copies `source` of the image as the overlay (x8r8g8b8 pixels): pixels equal to the key are
+  // transparent when useKey is set, the others get the constant alpha.
+  void SetOverlay(pixman_image_t* image, const RECT& source, bool useKey, COLORREF key, float alpha,
+                  const VMR9NormalizedRect& dest);
+  // Changes key, alpha and place of the overlay without a new picture.
+  void UpdateOverlay(bool useKey, COLORREF key, float alpha, const VMR9NormalizedRect& dest);
+  void ClearOverlay();
+  // Forgets every frame (the renderer left the stream).
+  void Reset();
+
+ private:
+  void BuildOverlay();
+
+  mutable std::mutex m_mutex;      // guards m_pPending and m_size/m_aspect
+  GstSample* m_pPending = nullptr; // newest frame not yet taken (owned)
+  SIZE m_size{0, 0};               // size of the newest frame
+  SIZE m_aspect{0, 0};             // its display aspect ratio
+  GstSample* m_pCurrent = nullptr; // frame being shown (owned; UI thread)
+  pixman_image_t* m_pOverlaySource = nullptr;  // copied overlay pixels (owned; UI thread)
+  pixman_image_t* m_pOverlay = nullptr;        // premultiplied, keyed and faded form of it (owned)
+  bool m_bKey = false;             // colour key in force
+  COLORREF m_crKey = 0;            // the key colour
+  float m_fAlpha = 1.0f;           // constant alpha of the overlay
+  VMR9NormalizedRect m_rcOverlay{0, 0, 1, 1};  // overlay place, normalised to the video rectangle
+};
+
+}  // namespace kestu
