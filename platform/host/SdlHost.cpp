@@ -13,6 +13,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace kestu {
 namespace {
@@ -70,11 +72,7 @@ std::unique_ptr<SdlHost> SdlHost::Open() {
 
 SdlHost::~SdlHost() {
   for (auto& [id, c] : m_cursors) SDL_FreeCursor(c);
-  for (Output& o : m_outputs) {
-    SDL_DestroyTexture(o.m_pTexture);
-    SDL_DestroyRenderer(o.m_pRenderer);
-    SDL_DestroyWindow(o.m_pWindow);
-  }
+  for (Output& o : m_outputs) SDL_DestroyWindow(o.m_pWindow);
   SDL_Quit();
 }
 
@@ -102,19 +100,14 @@ bool SdlHost::CreateOutputs() {
       KLOG("host", "SDL window: %s", SDL_GetError());
       return false;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                        m.right - m.left, m.bottom - m.top)
-                                    : nullptr;
-    if (!texture) {
-      KLOG("host", "SDL renderer: %s", SDL_GetError());
-      if (renderer) SDL_DestroyRenderer(renderer);
+    // The window's own surface: changed rectangles are copied in and sent to the display server as they are,
+    // with no texture upload or scaling pass in between.
+    if (!SDL_GetWindowSurface(window)) {
+      KLOG("host", "SDL window surface: %s", SDL_GetError());
       SDL_DestroyWindow(window);
       return false;
     }
-    SDL_RenderSetLogicalSize(renderer, m.right - m.left, m.bottom - m.top);
-    m_outputs.push_back({window, renderer, texture, m});
+    m_outputs.push_back({window, m});
     SDL_DisplayMode mode;
     if (i == 0 && SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 && mode.refresh_rate > 0)
       m_frameMs = static_cast<Uint32>(1000 / mode.refresh_rate);
@@ -206,13 +199,27 @@ void SdlHost::Present(bool force) {
       pixman_region32_init_rect(&part, m.left, m.top, static_cast<unsigned>(m.right - m.left),
                                 static_cast<unsigned>(m.bottom - m.top));
       if (!m_bExposed) pixman_region32_intersect(&part, &part, &changed);
-      if (pixman_region32_not_empty(&part)) {
-        const pixman_box32_t* e = pixman_region32_extents(&part);
-        SDL_Rect r{e->x1 - m.left, e->y1 - m.top, e->x2 - e->x1, e->y2 - e->y1};
-        const std::uint8_t* src = bits + static_cast<size_t>(e->y1 - b.top) * stride + 4 * static_cast<size_t>(e->x1 - b.left);
-        SDL_UpdateTexture(o.m_pTexture, &r, src, stride);
-        SDL_RenderCopy(o.m_pRenderer, o.m_pTexture, nullptr, nullptr);
-        SDL_RenderPresent(o.m_pRenderer);
+      SDL_Surface* surface = SDL_GetWindowSurface(o.m_pWindow);
+      int count = 0;
+      pixman_box32_t* boxes = pixman_region32_rectangles(&part, &count);
+      if (surface && count > 0) {
+        std::vector<SDL_Rect> rects;
+        SDL_LockSurface(surface);
+        for (int i = 0; i < count; ++i) {
+          const pixman_box32_t& e = boxes[i];
+          SDL_Rect r{e.x1 - m.left, e.y1 - m.top, e.x2 - e.x1, e.y2 - e.y1};
+          if (r.x + r.w > surface->w) r.w = surface->w - r.x;
+          if (r.y + r.h > surface->h) r.h = surface->h - r.y;
+          if (r.w <= 0 || r.h <= 0) continue;
+          for (int y = 0; y < r.h; ++y) {
+            const std::uint8_t* from = bits + static_cast<size_t>(e.y1 + y - b.top) * stride + 4 * static_cast<size_t>(e.x1 - b.left);
+            auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<size_t>(r.y + y) * surface->pitch + 4 * static_cast<size_t>(r.x);
+            std::memcpy(to, from, 4 * static_cast<size_t>(r.w));
+          }
+          rects.push_back(r);
+        }
+        SDL_UnlockSurface(surface);
+        if (!rects.empty()) SDL_UpdateWindowSurfaceRects(o.m_pWindow, rects.data(), static_cast<int>(rects.size()));
       }
       pixman_region32_fini(&part);
     }

@@ -11,8 +11,6 @@
 #include <vector>
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 struct SDL_Cursor;
 union SDL_Event;
 
@@ -38,10 +36,8 @@ class SdlHost : public HostBackend {
 
  private:
   struct Output {
-    SDL_Window* m_pWindow;      // the host window showing this monitor
-    SDL_Renderer* m_pRenderer;  // its renderer
-    SDL_Texture* m_pTexture;    // the monitor's part of the screen picture
-    RECT m_monitor;             // the monitor in screen coordinates
+    SDL_Window* m_pWindow;  // the host window showing this monitor; its surface holds the monitor's picture
+    RECT m_monitor;         // the monitor in screen coordinates
   };
 
   SdlHost() = default;
