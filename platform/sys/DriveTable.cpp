@@ -5,6 +5,7 @@
 #include "platform/base/PlatformConfig.h"
 #include "platform/base/TextCompare.h"
 #include "platform/sys/Drives.h"
+#include "platform/sys/SpecialFolders.h"
 
 #include <dirent.h>
 #include <pwd.h>
@@ -266,18 +267,23 @@ void CDriveTable::BuildLocked() {
   // A home folder on no disk of its own (a container's overlay) still is the machine's fixed disk.
   c.bus = HasBlockDevice(best.devNumber) ? BusOfDevice(best.devNumber) : std::optional<int>(BusTypeVirtual);
 
-  std::string program = RealFolder(ExecutableFolder());
-  bool onDrive = false;
-  for (const auto& [letter, d] : m_drives) onDrive = onDrive || Holds(d.root, program);
-  if (!onDrive) {
-    if (WCHAR letter = FreeLetterLocked()) {
-      DriveInfo d;
-      d.letter = letter;
-      d.root = program;
-      d.type = DRIVE_FIXED;
-      d.fileSystem = "NTFS";
-      m_drives[letter] = d;  // no bus: the file browser does not offer the program's drive
-    }
+  // Folders the system must reach but that lie on no drive get a letter of their own: the program's folder (its
+  // settings and play lists live there) and documents or desktop folders kept outside the home folder.
+  std::vector<std::string> needed{ExecutableFolder()};
+  for (int csidl : {CSIDL_PERSONAL, CSIDL_DESKTOP})
+    if (auto folder = SpecialFolderLinuxPath(csidl)) needed.push_back(*folder);
+  for (const auto& wanted : needed) {
+    std::string folder = RealFolder(wanted);
+    bool onDrive = false;
+    for (const auto& [letter, d] : m_drives) onDrive = onDrive || Holds(d.root, folder);
+    WCHAR letter = onDrive ? 0 : FreeLetterLocked();
+    if (!letter) continue;
+    DriveInfo d;
+    d.letter = letter;
+    d.root = folder;
+    d.type = DRIVE_FIXED;
+    d.fileSystem = "NTFS";
+    m_drives[letter] = d;  // no bus: the file browser does not offer such a drive among the disks
   }
 }
 

@@ -69,6 +69,12 @@ std::optional<FolderFacts> Facts(int csidl) {
 
 }  // namespace
 
+std::optional<std::string> SpecialFolderLinuxPath(int csidl) {
+  auto facts = Facts(csidl);
+  if (!facts || facts->path.empty()) return std::nullopt;
+  return facts->path;
+}
+
 BOOL GetSpecialFolderDisplayName(int csidl, LPWSTR name, DWORD size) {
   if (name && size) name[0] = 0;
   auto facts = Facts(csidl);
@@ -90,7 +96,12 @@ BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int csidl, BOOL create) {
   auto facts = kestu::Facts(csidl);
   if (!facts || facts->path.empty()) return FALSE;
   struct stat st;
-  if (stat(facts->path.c_str(), &st) != 0 && mkdir(facts->path.c_str(), 0755) != 0 && errno != EEXIST) return FALSE;
+  if (stat(facts->path.c_str(), &st) != 0) {
+    const std::string& folder = facts->path;
+    for (size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1))
+      mkdir(folder.substr(0, at).c_str(), 0755);
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return FALSE;
+  }
   auto windows = kestu::LinuxToWindowsPath(facts->path);
   if (!windows || windows->size() >= MAX_PATH) return FALSE;
   kestu::WideCopy(path, MAX_PATH, *windows);

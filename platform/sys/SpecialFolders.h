@@ -3,6 +3,9 @@
 
 #include "platform/base/Types.h"
 
+#include <optional>
+#include <string>
+
 inline constexpr int CSIDL_DESKTOP = 0x0000;
 inline constexpr int CSIDL_PERSONAL = 0x0005;
 inline constexpr int CSIDL_DESKTOPDIRECTORY = 0x0010;
@@ -17,5 +20,7 @@ namespace kestu {
 // The name the shell shows for the folder: the XDG folder's own (possibly localised) name for documents and
 // desktop, "Computer" (or the family's wording) for CSIDL_DRIVES. FALSE and empty text for others.
 BOOL GetSpecialFolderDisplayName(int csidl, LPWSTR name, DWORD size);
+// The Linux folder of documents or desktop, whether or not it exists yet; none for other folders.
+std::optional<std::string> SpecialFolderLinuxPath(int csidl);
 
 }  // namespace kestu

@@ -77,6 +77,20 @@ TEST_F(SpecialFoldersTest, DocumentsAndDesktopAreTheXdgFoldersOfHome) {
   std::filesystem::remove_all(m_home + "/.config");
 }
 
+TEST_F(SpecialFoldersTest, ADocumentsFolderOutsideHomeGetsADriveOfItsOwn) {
+  std::string elsewhere = TestRoot() + "/elsewhere/Docs";
+  std::filesystem::create_directories(m_home + "/.config");
+  WriteText(m_home + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + elsewhere + "\"\n");
+  ResetDrives();
+  WCHAR path[MAX_PATH];
+  ASSERT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, FALSE));
+  EXPECT_EQ(std::u16string(path), u"F:\\");  // D: is the program's, E: is declared
+  EXPECT_EQ(*WindowsToLinuxPath(u"F:\\My Kestu"), elsewhere + "/My Kestu");
+  EXPECT_FALSE(GetStorageBusType(u'F'));
+  std::filesystem::remove_all(m_home + "/.config");
+  ResetDrives();
+}
+
 TEST_F(SpecialFoldersTest, TheComputerFolderHasANameButNoPath) {
   WCHAR path[MAX_PATH] = u"junk", name[MAX_PATH];
   EXPECT_FALSE(SHGetSpecialFolderPath(nullptr, path, CSIDL_DRIVES, FALSE));
