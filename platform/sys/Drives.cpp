@@ -1,8 +1,6 @@
 #include "platform/sys/Drives.h"
 
 #include "platform/base/LastError.h"
-#include "platform/base/Log.h"
-#include "platform/base/PlatformConfig.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/WideText.h"
 #include "platform/sys/DriveTable.h"

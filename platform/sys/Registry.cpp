@@ -6,10 +6,11 @@
 #include "platform/sys/RegistryStore.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace kestu {
