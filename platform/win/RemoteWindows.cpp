@@ -215,7 +215,7 @@ HWND FindRemoteWindow(LPCWSTR className, LPCWSTR windowName) {
       size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);
       if (t1 == std::string::npos || t2 == std::string::npos) continue;
       if (className && !EqualsNoCaseAZ(Unescape(line.substr(t1 + 1, t2 - t1 - 1)), className)) continue;
-      if (windowName && Unescape(line.substr(t2 + 1)) != windowName) continue;
+      if (windowName && !EqualsNoCaseAZ(Unescape(line.substr(t2 + 1)), windowName)) continue;
       std::uint64_t remote = std::strtoull(line.substr(0, t1).c_str(), nullptr, 16);
       std::lock_guard<std::mutex> lock(g_lock);
       for (const auto& [h, p] : g_proxies)

@@ -43,7 +43,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
                     int height, HWND hWndParent, HMENU menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND hWnd);
 BOOL IsWindow(HWND hWnd);
-// Finds a top-level window of this process or of another process of the same user. Null arguments match any.
+// Finds a top-level window of this process or of another process of the same user. Null arguments match any;
+// class and title are compared without regard to the case of A to Z.
 HWND FindWindow(LPCWSTR className, LPCWSTR windowName);
 HWND GetWindow(HWND hWnd, UINT command);
 inline constexpr UINT GW_OWNER = 4;

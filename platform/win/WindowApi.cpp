@@ -162,7 +162,7 @@ HWND FindWindow(LPCWSTR className, LPCWSTR windowName) {
   for (kestu::WindowRecord* w : Table().ZOrder()) {
     if (w->m_bDestroying) continue;
     if (className && !kestu::EqualsNoCaseAZ(w->m_pClass->m_name, className)) continue;
-    if (windowName && w->m_title != windowName) continue;
+    if (windowName && !kestu::EqualsNoCaseAZ(w->m_title, windowName)) continue;
     return w->m_hWnd;
   }
   return kestu::FindRemoteWindow(className, windowName);

@@ -1,8 +1,6 @@
 #include "WinFixture.h"
 
 #include "platform/gdi/Region.h"
-#include "platform/host/Host.h"
-#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -122,5 +120,4 @@ TEST_F(PaintTest, OffScreenAndZeroSizeWindowsAreHarmless) {
   SetWindowPos(partly, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER);
   kestu::test::PumpUntilIdle();
   EXPECT_EQ(kestu::test::ScreenPixel(799, 479), RGB(0, 0, 0));
-  EXPECT_TRUE(kestu::SaveScreenPng(kestu::test::TestRoot() + "/screen.png"));
 }

@@ -2,9 +2,14 @@
 
 #include "platform/base/PlatformConfig.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/host/Host.h"
+#include "tests/support/TestEnv.h"
 #include "platform/win/Input.h"
 #include "platform/win/Power.h"
 #include "platform/win/Screen.h"
+
+#include <csignal>
+#include <fstream>
 
 namespace {
 
@@ -112,4 +117,26 @@ TEST_F(ScreenTest, SuspendIsRefusedWhileAWindowSaysSo) {
   deny = false;
   EXPECT_FALSE(kestu::QuerySuspend());
   EXPECT_FALSE(kestu::SuspendDenied());
+}
+
+TEST_F(ScreenTest, TerminationClosesTheMainWindowAndTheScreenIsSaved) {
+  kestu::PlatformConfigOverride("host", "type", "headless");
+  kestu::StartHost();
+  HWND main = Make({0, 0, 800, 480}, RGB(10, 20, 30));
+  Make({0, 0, 10, 10}, 0, main);
+  std::string png = kestu::test::TestRoot() + "/screen.png";
+  ASSERT_TRUE(kestu::SaveScreenPng(png));
+  std::ifstream in(png, std::ios::binary);
+  std::vector<unsigned char> head(24);
+  in.read(reinterpret_cast<char*>(head.data()), 24);
+  EXPECT_EQ(std::string(head.begin() + 12, head.begin() + 16), "IHDR");
+  EXPECT_EQ((head[18] << 8) | head[19], 800) << "width";
+  EXPECT_EQ((head[22] << 8) | head[23], 480) << "height";
+
+  raise(SIGTERM);
+  // The close request arrives through the host's input: wait for it, as the program's loop would.
+  MSG msg;
+  while (IsWindow(main) && GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+  EXPECT_EQ(Count(main, WM_CLOSE), 1);
+  kestu::PlatformConfigOverride("host", "type", "");
 }
