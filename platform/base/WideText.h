@@ -10,6 +10,9 @@ namespace kestu {
 
 std::u16string Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::u16string_view wide);
+// Appends one code point (at most U+10FFFF) in UTF-16 or UTF-8.
+void AppendUtf16(std::u16string& out, char32_t codePoint);
+void AppendUtf8(std::string& out, char32_t codePoint);
 // Length of a zero-terminated wide text; 0 for null.
 size_t WideLength(const WCHAR* text);
 // Copies at most capacity - 1 units and terminates; returns the units copied.
