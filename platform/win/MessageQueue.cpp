@@ -110,6 +110,8 @@ bool MessageQueue::HasWork() {
 
 void MessageQueue::Wait(int timeoutMs) {
   if (HostBackend* host = CurrentHostBackend()) {
+    // Cleared before looking for work, so a post that comes after the look always wakes the host.
+    m_bHostWakePending.store(false);
     if (!HasWork()) host->WaitEvents(timeoutMs);
     return;
   }
@@ -128,7 +130,9 @@ void MessageQueue::Wake() {
     ++m_wakeSerial;
   }
   m_cond.notify_all();
-  if (HostBackend* host = CurrentHostBackend()) host->Wake();
+  // One wake-up per wait is enough; a flood of posts must not flood the host's event queue.
+  if (HostBackend* host = CurrentHostBackend())
+    if (!m_bHostWakePending.exchange(true)) host->Wake();
 }
 
 }  // namespace kestu

@@ -6,6 +6,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -59,6 +60,7 @@ class MessageQueue {
   bool m_bQuit = false;
   int m_quitCode = 0;
   unsigned long m_wakeSerial = 0;
+  std::atomic<bool> m_bHostWakePending{false};  // a host wake-up was sent and its wait has not begun again
 };
 
 }  // namespace kestu

@@ -15,6 +15,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,7 @@ std::string g_folder;
 int g_socket = -1;
 std::thread g_listener;
 bool g_started = false;
+std::atomic<bool> g_anyProxy{false};  // set once FindWindow has made a proxy
 
 std::string Folder() {
   std::string runtime = PlatformConfigString("paths", "runtime");
@@ -222,6 +224,7 @@ HWND FindRemoteWindow(LPCWSTR className, LPCWSTR windowName) {
         if (p.m_pid == pid && p.m_remote == remote) return h;
       HWND proxy = NewWindowHandle();
       g_proxies[proxy] = {pid, remote};
+      g_anyProxy.store(true, std::memory_order_release);
       return proxy;
     }
   }
@@ -229,7 +232,8 @@ HWND FindRemoteWindow(LPCWSTR className, LPCWSTR windowName) {
 }
 
 bool IsRemoteWindow(HWND hWnd) {
-  if (!hWnd) return false;
+  // Most processes never look up a foreign window; their posts skip the lock.
+  if (!hWnd || !g_anyProxy.load(std::memory_order_acquire)) return false;
   std::lock_guard<std::mutex> lock(g_lock);
   return g_proxies.count(hWnd) != 0;
 }
