@@ -100,6 +100,12 @@ TEST_F(PaintTest, LayeredWindowBlendsWithConstantAlphaAndColourKey) {
   InvalidateRect(h, nullptr, FALSE);
   kestu::test::PumpUntilIdle();
   EXPECT_EQ(kestu::test::ScreenPixel(50, 50), RGB(200, 100, 0));
+  // Every pixel of an odd-sized row blends alike, whichever way the row is cut into groups; a key colour
+  // that is not present changes nothing.
+  HWND strip = Make({3, 150, 40, 152}, RGB(30, 60, 90), nullptr, WS_EX_LAYERED);
+  SetLayeredWindowAttributes(strip, RGB(1, 2, 3), 51, LWA_ALPHA | LWA_COLORKEY);
+  // (30 * 51 + 200 * 204) / 255 = 166, (60 * 51 + 100 * 204) / 255 = 92, (90 * 51) / 255 = 18.
+  for (int x = 3; x < 40; ++x) EXPECT_EQ(kestu::test::ScreenPixel(x, 151), RGB(166, 92, 18)) << x;
   // Without WS_EX_LAYERED the attributes are refused.
   HWND plain = Make({0, 0, 10, 10}, 0);
   EXPECT_FALSE(SetLayeredWindowAttributes(plain, 0, 128, LWA_ALPHA));
