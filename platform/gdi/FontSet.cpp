@@ -191,3 +191,9 @@ const Glyph& FontSet::GlyphOf(char32_t ch) {
 }
 
 }  // namespace kestu
+
+// Fontconfig keeps a few bytes of its parsed configuration unreachable for the life of the process; that is not
+// ours to free, so sanitizer builds are told not to report it. Weak, so another module may name its own list.
+extern "C" __attribute__((weak, visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
