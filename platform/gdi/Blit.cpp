@@ -47,6 +47,19 @@ uint32_t PatternPixel(const DeviceContext& dc) {
 template <typename SourceAt>
 void RopBox(const DeviceContext& dest, const pixman_box32_t& part, pixman_image_t* source, uint8_t code, SourceAt sourceAt) {
   uint32_t pattern = PatternPixel(dest);
+  // The masked-icon pair runs once per icon on every list row, so it gets plain loops.
+  if (source && (code == 0x88 || code == 0xEE)) {
+    for (int y = part.y1; y < part.y2; ++y) {
+      uint32_t* d = PixelRow(dest.Target(), y);
+      auto [sx, sy] = sourceAt(part.x1, y);
+      const uint32_t* s = PixelRow(source, sy) + sx - part.x1;
+      if (code == 0x88)
+        for (int x = part.x1; x < part.x2; ++x) d[x] = (d[x] & s[x]) | 0xFF000000u;
+      else
+        for (int x = part.x1; x < part.x2; ++x) d[x] |= s[x] | 0xFF000000u;
+    }
+    return;
+  }
   for (int y = part.y1; y < part.y2; ++y) {
     uint32_t* d = PixelRow(dest.Target(), y);
     for (int x = part.x1; x < part.x2; ++x) {
