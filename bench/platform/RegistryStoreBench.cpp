@@ -20,8 +20,9 @@ std::string MakeStoreFile() {
   return (folder / "machine.reg").string();
 }
 
-// Fills the store with count class keys, each with a default value, a threading model and a 144-byte blob.
-void Fill(kestu::CRegistryStore& store, int count) {
+// Fills the store with count class keys, each with a default value and a threading model, and with blobs
+// a 144-byte filter description as well (the heaviest kind of key the system writes).
+void Fill(kestu::CRegistryStore& store, int count, bool blobs) {
   store.Modify([&](kestu::RegKey& root, bool* changed) -> LONG {
     auto& classes = root.subkeys[u"clsid"];
     if (!classes) {
@@ -39,7 +40,7 @@ void Fill(kestu::CRegistryStore& store, int count) {
                            reinterpret_cast<const BYTE*>(text.c_str()) + (text.size() + 1) * 2);
       key->values.push_back({u"", REG_SZ, sz});
       key->values.push_back({u"ThreadingModel", REG_SZ, sz});
-      key->values.push_back({u"FilterData", REG_BINARY, std::vector<BYTE>(144, 0x5A)});
+      if (blobs) key->values.push_back({u"FilterData", REG_BINARY, std::vector<BYTE>(144, 0x5A)});
       std::u16string folded = wide;
       for (auto& c : folded)
         if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
@@ -54,23 +55,25 @@ void BM_RegistryLoad2000Keys(benchmark::State& state) {
   std::string file = MakeStoreFile();
   {
     kestu::CRegistryStore writer(file);
-    Fill(writer, 2000);
+    Fill(writer, 2000, state.range(0) != 0);
   }
   kestu::CRegistryStore store(file);
   for (auto _ : state) store.LoadFromFile();
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
   std::filesystem::remove_all(std::filesystem::path(file).parent_path());
 }
-BENCHMARK(BM_RegistryLoad2000Keys)->Unit(benchmark::kMillisecond);
+// Argument: 0 without, 1 with a filter blob in every key.
+BENCHMARK(BM_RegistryLoad2000Keys)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RegistrySave2000Keys(benchmark::State& state) {
   std::string file = MakeStoreFile();
   kestu::CRegistryStore store(file);
-  Fill(store, 2000);
+  Fill(store, 2000, state.range(0) != 0);
   for (auto _ : state) benchmark::DoNotOptimize(store.SaveToFile());
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
   std::filesystem::remove_all(std::filesystem::path(file).parent_path());
 }
-BENCHMARK(BM_RegistrySave2000Keys)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegistrySave2000Keys)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
