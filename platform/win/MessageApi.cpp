@@ -154,7 +154,7 @@ LRESULT DispatchMessage(const MSG* msg) {
   LRESULT result = kestu::CallWindowProcOf(msg->hwnd, msg->message, msg->wParam, msg->lParam);
   // A procedure that never validates its window would otherwise get WM_PAINT for ever.
   if (msg->message == WM_PAINT)
-    if (kestu::WindowRecord* w = Table().Find(msg->hwnd)) ValidateRect(msg->hwnd, nullptr);
+    if (Table().Find(msg->hwnd)) ValidateRect(msg->hwnd, nullptr);
   return result;
 }
 

@@ -69,8 +69,11 @@ TEST_F(ScreenTest, MonitorsAndWorkAreaFromConfiguration) {
     }
     HWND tray = FindWindow(u"Shell_TrayWnd", nullptr);
     EXPECT_EQ(tray != nullptr, *c.taskbar != 0);
-    RECT r;
-    if (tray) EXPECT_TRUE(GetWindowRect(tray, &r));
+    RECT r{};
+    if (tray) {
+      EXPECT_TRUE(GetWindowRect(tray, &r));
+      EXPECT_FALSE(IsWindowVisible(tray) && WindowFromPoint({r.left, r.top}) == tray) << "never takes input";
+    }
   }
 }
 
