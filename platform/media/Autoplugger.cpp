@@ -146,6 +146,7 @@ std::vector<CAutoplugger::Candidate> CAutoplugger::Candidates(GstCaps* caps, con
       KLOG("media", "skipping %s: its class is hidden", name);
       continue;
     }
+    KLOG("media", "candidate %s", name);
     result.push_back(Candidate{factory, row});
   }
   return result;

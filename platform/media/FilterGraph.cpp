@@ -199,6 +199,10 @@ HRESULT CFilterGraph::ConnectPins(CGstPin* out, CGstPin* in) {
     gst_bin_add(GST_BIN(m_pPipeline), down->Element());
     m_active.insert(down);
   }
+  // An upstream filter that already runs may push events at any moment: the downstream one must be started
+  // before it is linked. A new pair is linked first, so a splitter can pull from its source.
+  bool startedFirst = downNew && !upNew;
+  if (startedFirst) gst_element_sync_state_with_parent(down->Element());
   if (gst_pad_link_full(out->Pad(), in->Pad(), GST_PAD_LINK_CHECK_CAPS) != GST_PAD_LINK_OK) {
     if (downNew) DeactivateFilter(down);
     if (upNew) DeactivateFilter(up);
@@ -207,7 +211,7 @@ HRESULT CFilterGraph::ConnectPins(CGstPin* out, CGstPin* in) {
   out->SetPeer(in);
   in->SetPeer(out);
   // Downstream first, so a splitter pulls from its source before the source could start pushing.
-  if (downNew) gst_element_sync_state_with_parent(down->Element());
+  if (downNew && !startedFirst) gst_element_sync_state_with_parent(down->Element());
   if (upNew) gst_element_sync_state_with_parent(up->Element());
   if (down->VolumeElement()) ApplyVolume();
   return S_OK;
