@@ -114,13 +114,15 @@ void BM_SdlPresentChangedScreen(benchmark::State& state) {
   HWND h = FindWindow(u"BenchWindow", nullptr);
   int frame = 0;
   for (auto _ : state) {
-    // Every frame changes the whole screen, as a video frame would.
+    // Every frame changes the whole screen, as a video frame would; drawing it is not part of presenting.
+    state.PauseTiming();
     Fill(h, {0, 0, kWidth, kHeight}, RGB(static_cast<BYTE>(frame++), 0, 0));
     kestu::AddScreenDamage({0, 0, kWidth, kHeight});
+    state.ResumeTiming();
     host->PresentNow();
   }
 }
-BENCHMARK(BM_SdlPresentChangedScreen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SdlPresentChangedScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

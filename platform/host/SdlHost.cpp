@@ -60,6 +60,9 @@ SDL_SystemCursor SdlCursor(int id) {
 std::unique_ptr<SdlHost> SdlHost::Open() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // touch arrives as the left button
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window surface goes straight to the display server; a GL renderer behind it only adds a copy
+  // (and on machines without a GPU, a software rasteriser).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     KLOG("host", "SDL: %s", SDL_GetError());
     return nullptr;
