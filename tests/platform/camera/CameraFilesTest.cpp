@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace kestu {
 namespace {
@@ -126,6 +127,18 @@ TEST_F(CameraFilesTest, DamagedOrForeignFilesAreNotAviHeaders) {
     EXPECT_FALSE(FixAviFourCC(bad, "XVID"));
   }
   EXPECT_FALSE(ReadAviVideoInfo(Home() + "/kestuCam/missing.avi"));
+
+  // Random damage to the headers: any answer will do, as long as the offsets it gives are inside the file.
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    std::string damaged = bytes.substr(0, 4096);
+    for (int flips = 1 + round % 4; flips > 0; --flips) damaged[random() % 240] = static_cast<char>(random());
+    writeBad(damaged);
+    if (std::optional<AviVideoInfo> info = ReadAviVideoInfo(bad)) {
+      EXPECT_LE(info->handlerOffset + 4, static_cast<long long>(damaged.size()));
+      EXPECT_LE(info->compressionOffset + 4, static_cast<long long>(damaged.size()));
+    }
+  }
 }
 
 TEST_F(CameraFilesTest, PhotoIsAJpegOfTheFrame) {
