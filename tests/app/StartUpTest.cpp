@@ -1,0 +1,182 @@
+// The program's start-up, run and orderly shutdown in process: headless host, manual clock.
+#include "app/AppGlobals.h"
+#include "app/startup/AppObjects.h"
+#include "app/startup/EntryPoint.h"
+
+#include "foundation/FoundationGlobals.h"
+#include "platform/base/PlatformConfig.h"
+#include "platform/base/WideText.h"
+#include "platform/host/TestDriver.h"
+#include "platform/sys/Drives.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Screen.h"
+#include "platform/win/Window.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// A program run: the process-wide objects, start-up up to the loop, and at the end the close request,
+// the loop and what follows it, so that each run leaves COM, the windows and the screen saver as it found
+// them. The program folder is moved under the test's home once the window is up, so that the settings
+// land there.
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kestu::PlatformConfigOverride("host", "type", "headless");
+    kestu::PlatformConfigOverride("devices", "sysfs", "/nonexistent");
+    kestu::PlatformConfigOverride("devices", "sim_camera", "none");
+    kestu::PlatformConfigOverride("devices", "enum_cost_ms", "1");
+    kestu::test::UseHeadlessHost();
+    m_appFolder = fs::path(kestu::test::TestRoot()) / "home" / "program";
+    fs::remove_all(m_appFolder);
+    fs::create_directories(m_appFolder);
+  }
+  void TearDown() override {
+    if (m_hWnd) Stop();
+    kestu::SetMonitors({RECT{0, 0, 800, 480}});
+  }
+
+  void Start(int width = 800, int height = 480) {
+    kestu::SetMonitors({RECT{0, 0, width, height}});
+    m_objects = std::make_unique<AppObjects>();
+    ASSERT_EQ(HandOverToRunningInstance(m_objects->Guard()), 0);
+    ASSERT_EQ(InitializeProcess(), 1);
+    m_startFolder = g_appFolder;
+    m_hWnd = CreateMainWindow(m_objects->MainWindow(), nullptr);
+    ASSERT_NE(m_hWnd, nullptr);
+    m_exStyleAtCreation = static_cast<DWORD>(GetWindowLong(m_hWnd, GWL_EXSTYLE));
+    ShowMainWindow(m_objects->MainWindow(), m_hWnd);
+    kestu::test::PumpUntilIdle();
+    kestu::WideCopy(g_appFolder, MAX_PATH, u"C:\\program");
+  }
+
+  // Close request, loop and exit steps; returns the exit code and records the main window's messages.
+  int Stop() {
+    PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+    MSG msg{};
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+      if (msg.hwnd == m_hWnd && (msg.message == WM_CLOSE || msg.message == WM_DESTROY))
+        m_closeMessages.push_back(msg.message);
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    m_hWnd = nullptr;
+    int code = FinishRun(static_cast<int>(msg.wParam));
+    m_objects.reset();
+    return code;
+  }
+
+  std::unique_ptr<AppObjects> m_objects;
+  HWND m_hWnd = nullptr;
+  DWORD m_exStyleAtCreation = 0;
+  std::u16string m_startFolder;
+  std::vector<UINT> m_closeMessages;
+  fs::path m_appFolder;
+};
+
+TEST_F(ProgramRun, StartUpBuildsTheWindowAndItsFramesInOrder) {
+  Start();
+  // The program folder is the running file's folder, as a Windows path on a mapped drive.
+  auto folder = kestu::WindowsToLinuxPath(m_startFolder);
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_EQ(fs::canonical(*folder), fs::canonical("/proc/self/exe").parent_path());
+  EXPECT_EQ(g_maxVolume, 100);
+  EXPECT_EQ(g_hMainWnd, m_hWnd);
+  EXPECT_FALSE(kestu::ScreenSaverActive());
+  // Nothing can be open yet, so a suspend is allowed.
+  EXPECT_EQ(SendMessage(m_hWnd, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), 0);
+
+  // Each frame window is owned by the one the stacking needs: an owned window stays above its owner.
+  const struct {
+    const WCHAR* className;
+    const WCHAR* ownerClass;
+  } frames[] = {
+      {u"WFrameMovie", u"kestuCam"},         {u"WFrameCaption", u"WFrameMovie"},
+      {u"WFrameControlBar", u"WFrameCaption"}, {u"WFrameTitleBar", u"WFrameControlBar"},
+      {u"DlgPlayList", u"WFrameTitleBar"},   {u"DlgUserList", u"DlgPlayList"},
+      {u"DlgFileBrowser", u"DlgPlayList"},   {u"DlgMediaInfo", u"DlgFileBrowser"},
+      {u"DlgSetting", u"DlgFileBrowser"},    {u"DlgDualIcon", u"DlgFileBrowser"},
+      {u"DlgConnecting", u"DlgDualIcon"},
+  };
+  for (const auto& f : frames) {
+    SCOPED_TRACE(kestu::WideToUtf8(f.className));
+    HWND hWnd = FindWindow(f.className, f.className);
+    ASSERT_NE(hWnd, nullptr);
+    EXPECT_EQ(GetWindow(hWnd, GW_OWNER), FindWindow(f.ownerClass, nullptr));
+  }
+  // The normal view: title bar, control bar and connecting notice shown; the panels hidden.
+  EXPECT_TRUE(IsWindowVisible(FindWindow(u"WFrameTitleBar", nullptr)));
+  EXPECT_TRUE(IsWindowVisible(FindWindow(u"WFrameControlBar", nullptr)));
+  EXPECT_TRUE(IsWindowVisible(FindWindow(u"DlgConnecting", nullptr)));
+  EXPECT_FALSE(IsWindowVisible(FindWindow(u"DlgPlayList", nullptr)));
+  RECT rc{};
+  GetWindowRect(FindWindow(u"DlgConnecting", nullptr), &rc);
+  EXPECT_TRUE(SameRect(rc, RECT{0, 60, 800, 480 - 57}));
+}
+
+TEST_F(ProgramRun, TopmostAtCreationOnlyOnSmallScreensAndNotAfterTheFirstShow) {
+  const struct {
+    int width, height;
+    bool topmostAtCreation;
+  } cases[] = {{800, 480, true}, {480, 800, true}, {1024, 768, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Start(c.width, c.height);
+    EXPECT_EQ((m_exStyleAtCreation & WS_EX_TOPMOST) != 0, c.topmostAtCreation);
+    EXPECT_EQ(GetWindowLong(m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    EXPECT_TRUE(IsWindowVisible(m_hWnd));
+    EXPECT_EQ(GetFocus(), m_hWnd);
+    RECT rc{};
+    GetWindowRect(m_hWnd, &rc);
+    EXPECT_TRUE(SameRect(rc, RECT{0, 0, c.width, c.height}));
+    EXPECT_EQ(Stop(), 0);
+  }
+}
+
+TEST_F(ProgramRun, CloseRequestEndsTheLoopAndWritesTheSettings) {
+  Start();
+  // Past the start-up tick: the camera power wait runs out on the manual clock without a camera.
+  kestu::test::RunFor(6000);
+  EXPECT_EQ(Stop(), 0);
+  EXPECT_EQ(m_closeMessages, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+  EXPECT_TRUE(kestu::ScreenSaverActive());
+  EXPECT_EQ(ReadBytes(m_appFolder / "config" / "kestuCam.cfg"),
+            ReadBytes(fs::path(KESTU_TEST_DATA) / "app" / "kestuCam.cfg"));
+}
+
+TEST_F(ProgramRun, SecondStartRestoresTheRunningWindow) {
+  Start();
+  ShowWindow(m_hWnd, SW_MINIMIZE);
+  kestu::test::PumpUntilIdle();
+  ASSERT_TRUE(IsIconic(m_hWnd));
+  CEkSingleInstance second(kSingleInstanceName);
+  EXPECT_EQ(HandOverToRunningInstance(second), 1);
+  kestu::test::PumpUntilIdle();
+  EXPECT_FALSE(IsIconic(m_hWnd));
+  EXPECT_TRUE(IsWindowVisible(m_hWnd));
+  EXPECT_EQ(GetForegroundWindow(), m_hWnd);
+  EXPECT_EQ(GetFocus(), m_hWnd);
+  EXPECT_EQ(FindWindow(kMainWindowClass, nullptr), m_hWnd);
+}
+
+}  // namespace
