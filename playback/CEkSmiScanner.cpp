@@ -3,6 +3,8 @@
 #include "foundation/CEkBufferedFile.h"
 #include "platform/base/CodePage.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsBlank(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; }
@@ -19,33 +21,36 @@ bool EndsWithNbsp(const std::vector<char16_t>& units) {
 
 }  // namespace
 
-CEkSmiScanner::CEkSmiScanner(CEkBufferedFile& file, bool bWide) : m_file(file), m_bWide(bWide) {
+CEkSmiScanner::CEkSmiScanner(CEkBufferedFile& file, bool bWide)
+    : m_file(file),
+      m_bWide(bWide),
+      m_uAnsiCodePage(GetACP()),
+      m_iPosition(file.GetPosition()),
+      m_iSize(file.GetSize()),
+      m_chunk(kChunkBytes) {
   m_units.reserve(kMaxRunBytes);
 }
 
-// In wide mode the whole code unit is compared with the markup characters, so a character whose
-// low byte happens to be '<' or a space (many Hangul syllables) stays text.
-bool CEkSmiScanner::Get(char16_t& c) {
-  if (m_bWide) {
-    if (m_file.GetPosition() + 1 >= m_file.GetSize()) {
-      if (!m_file.IsEnd()) m_file.ReadByte();  // an odd last byte ends the file
-      return false;
-    }
-    BYTE lo = m_file.ReadByte();
-    BYTE hi = m_file.ReadByte();
-    c = static_cast<char16_t>(lo | (hi << 8));
-    return true;
+bool CEkSmiScanner::Refill(BYTE& b) {
+  if (m_iPosition >= m_iSize) return false;
+  m_file.Seek(m_iPosition);
+  m_iChunkStart = m_iPosition;
+  m_iChunkLength = m_file.Read(m_chunk.data(), kChunkBytes);
+  if (m_iChunkLength <= 0) {
+    m_iChunkLength = 0;
+    m_iPosition = m_iSize;
+    return false;
   }
-  if (m_file.IsEnd()) return false;
-  c = m_file.ReadByte();
+  b = m_chunk[0];
+  ++m_iPosition;
   return true;
 }
 
-void CEkSmiScanner::Rewind(int position) { m_file.Seek(position); }
+void CEkSmiScanner::Rewind(int position) { m_iPosition = position; }
 
 // Consumes tail when it follows; otherwise leaves the cursor where it was.
 bool CEkSmiScanner::Match(const char* tail) {
-  int start = m_file.GetPosition();
+  int start = m_iPosition;
   for (const char* p = tail; *p; ++p) {
     char16_t c;
     if (!Get(c) || c != static_cast<char16_t>(*p)) {
@@ -63,12 +68,16 @@ void CEkSmiScanner::Decode(std::u16string& out, int iCodePage) const {
   }
   out.clear();
   if (m_units.empty()) return;
+  // Seven-bit text reads the same in every ANSI code page: no conversion call for tags and most runs.
+  if (std::all_of(m_units.begin(), m_units.end(), [](char16_t c) { return c < 0x80; })) {
+    out.assign(m_units.begin(), m_units.end());
+    return;
+  }
   std::string bytes(m_units.begin(), m_units.end());
-  UINT cp = iCodePage > 0 ? static_cast<UINT>(iCodePage) : CP_ACP;
-  int n = MultiByteToWideChar(cp, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  if (n <= 0) return;
-  out.resize(static_cast<size_t>(n));
-  n = MultiByteToWideChar(cp, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+  UINT cp = iCodePage > 0 ? static_cast<UINT>(iCodePage) : m_uAnsiCodePage;
+  // A byte never becomes more than one UTF-16 unit in these code pages, so one call does.
+  out.resize(bytes.size());
+  int n = MultiByteToWideChar(cp, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), static_cast<int>(out.size()));
   out.resize(n > 0 ? static_cast<size_t>(n) : 0);
 }
 
@@ -110,12 +119,12 @@ int CEkSmiScanner::ReadTag(std::u16string& tag) {
 int CEkSmiScanner::ReadText(std::u16string& text, int iCodePage) {
   text.clear();
   m_units.clear();
-  if (m_file.IsEnd()) return -1;
+  if (m_iPosition >= m_iSize) return -1;
   const int unitBytes = m_bWide ? 2 : 1;
   bool pending = false;
   int bytes = 0;
   while (bytes < kMaxRunBytes) {
-    int start = m_file.GetPosition();
+    int start = m_iPosition;
     char16_t c;
     if (!Get(c)) break;
     bytes += unitBytes;

@@ -89,6 +89,8 @@ TEST(Smi, BodyMarkupToEntries) {
       {"comment inside text", "<SYNC Start=0><P Class=KRCC>a<!-- hidden -->b", 10, u"a hidden b"},
       {"out of order", "<SYNC Start=3000><P Class=KRCC>C<SYNC Start=1000><P Class=KRCC>A<SYNC Start=2000><P Class=KRCC>B",
        2500, u"B"},
+      {"equal start times keep file order",
+       "<SYNC Start=2000><P Class=KRCC>C<SYNC Start=1000><P Class=KRCC>A<SYNC Start=1000><P Class=KRCC>B", 1500, u"B"},
       {"undeclared class is NONE", "<SYNC Start=0><P Class=KRCC>A<SYNC Start=10><P Class=JPCC>B", 20, u"A"},
       {"text before the first SYNC is dropped", "<P Class=KRCC>early<SYNC Start=0><P Class=KRCC>late", 10, u"late"},
       {"P without class after BR", "<SYNC Start=0><P Class=KRCC>a<BR><P ID=x>b", 10, u"a\n\nb"},

@@ -1,0 +1,104 @@
+// Loading a 10,000-entry SAMI file (UTF-16 and the Korean code page) and probing a Matroska
+// header, warm. Targets: under 15 ms per load, under 200 us per probe.
+#include "bench/mediainfo/SamiBenchFile.h"
+#include "foundation/CEkBufferedFile.h"
+#include "mediainfo/CEkAudioInfo2.h"
+#include "mediainfo/CEkVideoInfo2.h"
+#include "mediainfo/MatroskaReader.h"
+#include "mediainfo/MediaProbe.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/PlatformConfig.h"
+#include "playback/CEkSmi2.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string g_home;
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream(g_home + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void Prepare() {
+  char pattern[] = "/tmp/kestu-bench-XXXXXX";
+  std::string root = mkdtemp(pattern) ? pattern : "/tmp";
+  g_home = root + "/home";
+  std::filesystem::create_directories(g_home);
+  kestu::PlatformConfigOverride("paths", "home", g_home);
+  kestu::PlatformConfigOverride("paths", "data", root);
+  kestu::PlatformConfigOverride("paths", "runtime", root);
+  std::string markup = bench::SamiMarkup(10000);
+  std::u16string wide = kestu::AnsiToWide(markup, CP_UTF8);
+  std::string utf16 = "\xFF\xFE";
+  for (char16_t c : wide) {
+    utf16.push_back(static_cast<char>(c & 0xFF));
+    utf16.push_back(static_cast<char>(c >> 8));
+  }
+  WriteFile("bench-utf16.smi", utf16);
+  WriteFile("bench-cp949.smi", kestu::WideToAnsi(wide, 949));
+  std::filesystem::copy_file(std::string(KESTU_TEST_DATA) + "/mediainfo/h264-aac.mkv", g_home + "/bench.mkv");
+}
+
+void LoadSami(benchmark::State& state, const char16_t* path) {
+  for (auto _ : state) {
+    CEkSmi2 smi;
+    int ok = smi.Load(path);
+    benchmark::DoNotOptimize(ok);
+    if (smi.GetEntryCount() != 10000) state.SkipWithError("not all entries were read");
+  }
+}
+
+void BM_SamiLoadUtf16(benchmark::State& state) { LoadSami(state, u"C:\\bench-utf16.smi"); }
+void BM_SamiLoadCp949(benchmark::State& state) { LoadSami(state, u"C:\\bench-cp949.smi"); }
+
+void BM_SamiGetTextPlayback(benchmark::State& state) {
+  CEkSmi2 smi;
+  smi.Load(u"C:\\bench-utf16.smi");
+  WCHAR text[CEkSmi2::kTextCapacity];
+  int time = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(smi.GetText(time, text));
+    time = (time + 250) % 15000000;  // the subtitle timer's step
+  }
+}
+
+void BM_MatroskaProbe(benchmark::State& state) {
+  CEkVideoInfo2 video;
+  CEkAudioInfo2 audio;
+  for (auto _ : state) {
+    int ok = ProbeMediaFile(&video, u"C:\\bench.mkv", &audio);
+    if (ok != 1) state.SkipWithError("probe failed");
+  }
+}
+
+void BM_MatroskaOpenOnly(benchmark::State& state) {
+  CEkBufferedFile file;
+  file.Open(u"C:\\bench.mkv");
+  for (auto _ : state) {
+    MatroskaReader* reader = OpenMatroskaReader(&file, 0);
+    benchmark::DoNotOptimize(reader);
+    CloseMatroskaReader(&file, reader);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SamiLoadUtf16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SamiLoadCp949)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SamiGetTextPlayback);
+BENCHMARK(BM_MatroskaProbe)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatroskaOpenOnly)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  Prepare();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(std::filesystem::path(g_home).parent_path());
+  return 0;
+}
