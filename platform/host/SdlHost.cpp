@@ -182,11 +182,14 @@ void SdlHost::Idle() { Present(false); }
 void SdlHost::PresentNow() { Present(true); }
 
 void SdlHost::Present(bool force) {
+  unsigned long serial = ScreenDamageSerial();
+  if (!force && serial == m_damageSerial && !m_bExposed) return;  // nothing changed since the last present
   Uint64 now = SDL_GetTicks64();
   if (!force && now < m_lastPresent + m_frameMs) {
     m_bPresentPending = true;
     return;
   }
+  m_damageSerial = serial;
   Compositor& c = Compositor::Get();
   pixman_region32_t changed;
   pixman_region32_init(&changed);

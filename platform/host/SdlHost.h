@@ -52,6 +52,7 @@ class SdlHost : public HostBackend {
   std::uint32_t m_frameMs = 16;            // shortest time between presents
   bool m_bPresentPending = false;   // something changed that the rate cap held back
   bool m_bExposed = false;          // a host window needs a full redraw
+  unsigned long m_damageSerial = 0; // screen damage serial at the last present
   std::map<int, SDL_Cursor*> m_cursors;  // system cursors by Windows id
 };
 

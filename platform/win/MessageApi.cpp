@@ -93,7 +93,11 @@ BOOL GetMessage(MSG* msg, HWND hWnd, UINT filterMin, UINT filterMax) {
   Table().NoteUiThread();
   kestu::MessageQueue& q = kestu::MessageQueue::Get();
   for (;;) {
-    if (Fetch(msg, hWnd, filterMin, filterMax, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
+    if (Fetch(msg, hWnd, filterMin, filterMax, true)) {
+      // A loop that never runs dry still shows its changes; the host keeps to its own rate.
+      if (kestu::HostBackend* host = kestu::CurrentHostBackend()) host->Idle();
+      return msg->message == WM_QUIT ? FALSE : TRUE;
+    }
     if (kestu::HostBackend* host = kestu::CurrentHostBackend()) {
       host->PollEvents();
       if (Fetch(msg, hWnd, filterMin, filterMax, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
