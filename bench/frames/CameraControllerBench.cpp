@@ -1,0 +1,91 @@
+// The movie frame's camera steps on the simulated sensor at 640x480: one preview tick (grab, fitted drawing
+// into the 800x347 movie frame, composition of the screen) and a recorded clip that must keep every frame.
+
+#include "app/AppGlobals.h"
+#include "frames/CWFrameMovie.h"
+#include "platform/base/PlatformConfig.h"
+#include "platform/camera/AviHeader.h"
+#include "platform/host/Compositor.h"
+#include "platform/host/TestDriver.h"
+#include "platform/sys/SpecialFolders.h"
+#include "platform/win/Styles.h"
+#include "platform/win/Window.h"
+#include "res/SkinResources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Scene {
+  std::unique_ptr<CWFrameMovie> movie;
+  HWND hWnd = nullptr;
+};
+
+// A movie frame of 800x347 with the camera open at 640x480 and the preview settled; C: is a fresh folder.
+Scene& OpenScene() {
+  static Scene scene = [] {
+    char pattern[] = "/tmp/kestu-bench-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    kestu::PlatformConfigOverride("paths", "home", made ? made : "/tmp");
+    kestu::PlatformConfigOverride("camera", "source", "simulated");
+    kestu::test::UseHeadlessHost();
+    RegisterSkinResources();
+    Scene s;
+    s.movie = std::make_unique<CWFrameMovie>();
+    s.hWnd = s.movie->CreateFrame(nullptr, nullptr);
+    s.movie->Place(RECT{0, 60, 800, 407}, 1, 0, HWND_NOTOPMOST);
+    kestu::test::PumpUntilIdle();
+    s.movie->StartCamera(1);
+    s.movie->OnCameraOpen(s.hWnd);
+    s.movie->OnCameraSettle(s.hWnd);
+    kestu::test::PumpUntilIdle();
+    kestu::Compositor::Get().Update(nullptr);
+    return s;
+  }();
+  return scene;
+}
+
+void BM_PreviewTick640x480(benchmark::State& state) {
+  Scene& s = OpenScene();
+  if (s.movie->GetCurrentResolution() != 1) state.SkipWithError("camera did not open");
+  for (auto _ : state) {
+    s.movie->OnCameraFrame(s.hWnd);
+    kestu::Compositor::Get().Update(nullptr);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PreviewTick640x480)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Each iteration records a clip of 120 fetched frames (10 s at 12 fps); the clip must hold all of them.
+void BM_RecordClip640x480(benchmark::State& state) {
+  Scene& s = OpenScene();
+  constexpr int kFrames = 120;
+  const std::string folder = kestu::SpecialFolderLinuxPath(5).value_or("/tmp") + "/My Kestu/kestuCam";
+  for (auto _ : state) {
+    std::filesystem::remove_all(folder);
+    s.movie->StartRecording();
+    s.movie->OnCameraFrame(s.hWnd);  // opens the file
+    for (int i = 0; i < kFrames; ++i) s.movie->OnCameraFrame(s.hWnd);
+    s.movie->StopRecording();
+    state.PauseTiming();
+    DWORD length = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (auto info = kestu::ReadAviVideoInfo(entry.path().string())) length = info->length;
+    if (length != kFrames) state.SkipWithError("frames lost from the clip");
+    state.counters["frames"] = length;
+    state.ResumeTiming();
+  }
+  state.counters["per_frame_ms"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RecordClip640x480)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

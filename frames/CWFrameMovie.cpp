@@ -1,0 +1,60 @@
+#include "frames/CWFrameMovie.h"
+
+#include "app/AppGlobals.h"
+#include "frames/CDlgConnecting.h"
+#include "platform/win/Input.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
+
+CWFrameMovie::CWFrameMovie()
+    : m_bMediaOpen(FALSE),
+      m_iPositionSeconds(0),
+      m_iDurationSeconds(0),
+      m_iCurrentResolution(-1),
+      m_iRequestedResolution(-1),
+      m_iPendingPhotos(0),
+      m_iPendingRecording(0) {}
+
+CWFrameMovie::~CWFrameMovie() = default;
+
+void CWFrameMovie::CloseMedia() {
+  CloseCamera();
+  // The movie player's half closes its media here when it joins.
+}
+
+LRESULT CWFrameMovie::OnDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  CloseMedia();
+  return CEkFrameWnd::OnDestroy(hWnd, message, wParam, lParam);
+}
+
+LRESULT CWFrameMovie::OnTimer(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (wParam) {
+    case kTimerCameraOpen:
+      OnCameraOpen(hWnd);
+      return 0;
+    case kTimerCameraSettle:
+      OnCameraSettle(hWnd);
+      return 0;
+    case kTimerCameraFrame:
+      OnCameraFrame(hWnd);
+      return 0;
+    case 2:
+      // Keep the system from counting the live preview as idle time (no screen saver, no display off).
+      if (!m_bMediaOpen && m_iCurrentResolution >= 0) keybd_event(0, 0, 0, 0);
+      return 0;
+    default:
+      return CEkFrameWnd::OnTimer(hWnd, message, wParam, lParam);
+  }
+}
+
+void CWFrameMovie::ShowConnecting(BOOL bShow) {
+  if (CDlgConnecting* notice = CDlgConnecting::s_pThis) notice->Show(bShow, 1, HWND_NOTOPMOST);
+}
+
+void CWFrameMovie::RelayoutMainWindow() {
+  // The main window lays its frames out on its own size message.
+  if (!g_hMainWnd) return;
+  RECT rc{};
+  GetClientRect(g_hMainWnd, &rc);
+  SendMessage(g_hMainWnd, WM_SIZE, 0, MAKELPARAM(rc.right - rc.left, rc.bottom - rc.top));
+}
