@@ -100,14 +100,23 @@ TEST_F(CameraControllerTest, KeepAwakeOnlyWhileThePreviewRuns) {
   EXPECT_EQ(IdleResets(), before) << "after close";
 }
 
-TEST_F(CameraControllerTest, CloseBeforeTheOpenStepHidesTheNotice) {
-  OpenFrames();
-  m_movie->StartCamera(1);
-  m_movie->CloseMedia();
-  RunFor(10000);
-  EXPECT_FALSE(NoticeShown());
-  EXPECT_FALSE(m_movie->HasCapture());
-  EXPECT_EQ(m_movie->GetCurrentResolution(), -1);
+TEST_F(CameraControllerTest, NothingToOpenHidesTheNotice) {
+  struct Case {
+    const char* name;
+    int row;
+    bool closeFirst;
+  } cases[] = {{"closed before the open step", 1, true}, {"row outside the table", 7, false}};
+  for (const Case& c : cases) {
+    OpenFrames();
+    m_movie->StartCamera(c.row);
+    if (c.closeFirst) m_movie->CloseMedia();
+    RunFor(10000);
+    EXPECT_FALSE(NoticeShown()) << c.name;
+    EXPECT_FALSE(m_movie->HasCapture()) << c.name;
+    EXPECT_EQ(m_movie->GetCurrentResolution(), -1) << c.name;
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(CameraControllerTest, PictureIsFittedAndCentred) {

@@ -1,5 +1,6 @@
 #include "tests/frames/FramesFixture.h"
 
+#include "platform/base/WideText.h"
 #include "platform/host/TestDriver.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
@@ -50,6 +51,29 @@ TEST_F(ConnectingNoticeTest, OnlyAnEscapeKeyUpAfterItsKeyDownHides) {
   SendMessage(m_notice->m_hWnd, WM_KEYDOWN, 27, 0);
   SendMessage(m_notice->m_hWnd, WM_KEYUP, 65, 0);
   EXPECT_TRUE(NoticeShown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConnectingNoticeTest, SeeThroughOnlyOnWin7) {
+  struct Case {
+    const WCHAR* osClass;
+    BOOL layered;
+  } cases[] = {{u"Win7", TRUE}, {u"win7", TRUE}, {u"Vista", FALSE}, {u"XP", FALSE}};
+  for (const Case& c : cases) {
+    CEkFrameWnd::s_pszOsClass = c.osClass;
+    OpenFrames();
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    const BOOL layered = GetLayeredWindowAttributes(m_notice->m_hWnd, &key, &alpha, &flags);
+    EXPECT_EQ(layered, c.layered) << kestu::WideToUtf8(c.osClass);
+    if (layered) EXPECT_EQ(alpha, 140);
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace
