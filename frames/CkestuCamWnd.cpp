@@ -4,6 +4,7 @@
 #include "app/DevicePlatform.h"
 #include "foundation/FoundationGlobals.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 #include "platform/base/TextCompare.h"
 #include "platform/devices/VolumeDll.h"
 #include "platform/gdi/Gdi.h"
@@ -113,6 +114,7 @@ void CkestuCamWnd::Clear() {
 }
 
 LRESULT CkestuCamWnd::OnClose(HWND hWnd, UINT, WPARAM, LPARAM) {
+  KLOG("app", "close request");
   // The movie frame closes camera and media and the play list panel remembers the resume position here,
   // once those frames exist.
   Clear();
@@ -123,6 +125,7 @@ LRESULT CkestuCamWnd::OnClose(HWND hWnd, UINT, WPARAM, LPARAM) {
 }
 
 LRESULT CkestuCamWnd::OnDestroy(HWND hWnd, UINT, WPARAM, LPARAM) {
+  KLOG("app", "shutdown");
   KillTimer(hWnd, 2);
   Clear();
   // Each frame's own release is its destroy handler (timer 2 stopped, tree released); the play list panel
@@ -334,6 +337,7 @@ LRESULT CkestuCamWnd::OnSysCommand(HWND hWnd, UINT message, WPARAM wParam, LPARA
     m_iPlayListReopen = reopen;
     m_rcNormal = normal;
   } else if (wParam == SC_RESTORE) {
+    KLOG("app", "restore requested");
     PostMessage(hWnd, kMsgRestoreView, 0, 0);
   }
   return DefWindowProc(hWnd, message, wParam, lParam);

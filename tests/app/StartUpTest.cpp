@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +30,14 @@ namespace {
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A pixel of a window's own surface as 0xRRGGBB.
+uint32_t SurfacePixel(HWND hWnd, int x, int y) {
+  pixman_image_t* surface = kestu::WindowSurface(hWnd);
+  if (!surface) return 0xFFFFFFFFu;
+  const uint32_t* row = pixman_image_get_data(surface) + y * (pixman_image_get_stride(surface) / 4);
+  return row[x] & 0xFFFFFF;
 }
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -124,6 +133,10 @@ TEST_F(ProgramRun, StartUpBuildsTheWindowAndItsFramesInOrder) {
     ASSERT_NE(hWnd, nullptr);
     EXPECT_EQ(GetWindow(hWnd, GW_OWNER), FindWindow(f.ownerClass, nullptr));
   }
+  // The window's own picture: the blue top band, black below it.
+  EXPECT_EQ(SurfacePixel(m_hWnd, 400, 30), 0x08246Bu);
+  EXPECT_EQ(SurfacePixel(m_hWnd, 400, 61), 0x000000u);
+  EXPECT_EQ(SurfacePixel(m_hWnd, 799, 479), 0x000000u);
   // The normal view: title bar, control bar and connecting notice shown; the panels hidden.
   EXPECT_TRUE(IsWindowVisible(FindWindow(u"WFrameTitleBar", nullptr)));
   EXPECT_TRUE(IsWindowVisible(FindWindow(u"WFrameControlBar", nullptr)));
