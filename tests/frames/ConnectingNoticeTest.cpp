@@ -77,3 +77,23 @@ TEST_F(ConnectingNoticeTest, SeeThroughOnlyOnWin7) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConnectingNoticeTest, PassesPlaybackKeysToTheMovieFrame) {
+  struct Case {
+    UINT vk;
+    bool passed;
+  } cases[] = {{9, true}, {37, true}, {39, true}, {32, true}, {119, true}, {65, false}, {38, false}, {27, false}};
+  OpenFrames();
+  for (const Case& c : cases) {
+    CWFrameMovie::s_heldKey = 0;
+    SendMessage(m_notice->m_hWnd, WM_KEYDOWN, c.vk, 0);
+    kestu::test::PumpUntilIdle();
+    EXPECT_EQ(CWFrameMovie::s_heldKey == c.vk, c.passed) << c.vk;
+    SendMessage(m_notice->m_hWnd, WM_KEYUP, c.vk, 0);
+    kestu::test::PumpUntilIdle();
+  }
+}
+
+}  // namespace
