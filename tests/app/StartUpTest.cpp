@@ -8,6 +8,7 @@
 #include "platform/base/WideText.h"
 #include "platform/host/TestDriver.h"
 #include "platform/sys/Drives.h"
+#include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Screen.h"
 #include "platform/win/Window.h"
@@ -190,6 +191,59 @@ TEST_F(ProgramRun, SecondStartRestoresTheRunningWindow) {
   EXPECT_EQ(GetForegroundWindow(), m_hWnd);
   EXPECT_EQ(GetFocus(), m_hWnd);
   EXPECT_EQ(FindWindow(kMainWindowClass, nullptr), m_hWnd);
+}
+
+}  // namespace
+
+namespace {
+
+// A press and release on the main window itself at client point (x, y), a second apart so no two taps
+// make a double tap.
+void TapMainWindow(HWND hWnd, int x, int y) {
+  SendMessage(hWnd, WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
+  SendMessage(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  kestu::test::PumpUntilIdle();
+  kestu::test::RunFor(1000);
+}
+
+TEST_F(ProgramRun, TapBetweenTheBarsTogglesTheFullView) {
+  Start();
+  CkestuCamWnd& wnd = m_objects->MainWindow();
+  kestu::test::RunFor(6000);  // past the start-up tick
+  const struct {
+    int y;
+    bool toggles;
+  } taps[] = {{30, false}, {60, false}, {61, true}, {240, true}, {406, true}, {407, false}, {470, false}};
+  for (const auto& t : taps) {
+    SCOPED_TRACE("y = " + std::to_string(t.y));
+    const int before = wnd.GetViewMode();
+    TapMainWindow(m_hWnd, 400, t.y);
+    EXPECT_EQ(wnd.GetViewMode(), t.toggles ? 1 - before : before);
+  }
+  // Three toggles end in the full view (an 800x480 screen: mode 1): the bars hidden, the window topmost.
+  ASSERT_EQ(wnd.GetViewMode(), 1);
+  EXPECT_FALSE(IsWindowVisible(FindWindow(u"WFrameTitleBar", nullptr)));
+  EXPECT_FALSE(IsWindowVisible(FindWindow(u"WFrameControlBar", nullptr)));
+  EXPECT_NE(GetWindowLong(m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  // Back in the normal view the bars return.
+  TapMainWindow(m_hWnd, 400, 240);
+  ASSERT_EQ(wnd.GetViewMode(), 0);
+  EXPECT_TRUE(IsWindowVisible(FindWindow(u"WFrameTitleBar", nullptr)));
+  EXPECT_TRUE(IsWindowVisible(FindWindow(u"WFrameControlBar", nullptr)));
+}
+
+TEST_F(ProgramRun, CursorHidesTwelveTicksAfterTheLastTouch) {
+  Start();
+  kestu::test::RunFor(6000);
+  RestartCursorTimeout();
+  kestu::test::RunFor(250 * 10);
+  EXPECT_TRUE(kestu::CurrentCursor().m_bVisible);
+  kestu::test::RunFor(250 * 3);
+  EXPECT_FALSE(kestu::CurrentCursor().m_bVisible);
+  // The next touch brings it back.
+  RestartCursorTimeout();
+  kestu::test::RunFor(250);
+  EXPECT_TRUE(kestu::CurrentCursor().m_bVisible);
 }
 
 }  // namespace
