@@ -63,7 +63,7 @@ TEST_F(InputTest, PointsGoToTheTopWindowThatTakesThem) {
   ReleaseDC(keyed, dc);
   HWND shaped = Make({200, 0, 300, 100}, RGB(3, 3, 3));
   SetWindowRgn(shaped, CreateRectRgn(0, 0, 50, 100), TRUE);
-  HWND hidden = Make({0, 200, 100, 300}, RGB(4, 4, 4), nullptr, 0, WS_POPUP);
+  Make({0, 200, 100, 300}, RGB(4, 4, 4), nullptr, 0, WS_POPUP);  // created, never shown
   HWND see = Make({300, 200, 400, 300}, RGB(5, 5, 5));
   s_hook = [see](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
     if (h == see && m == WM_NCHITTEST) return HTTRANSPARENT;
@@ -83,7 +83,6 @@ TEST_F(InputTest, PointsGoToTheTopWindowThatTakesThem) {
       {"HTTRANSPARENT passes the point on", 350, 250, under},
       {"no window at all", 700, 450, nullptr},
   };
-  (void)hidden;
   for (const Case& c : cases) {
     s_log.clear();
     kestu::test::Press(c.x, c.y);
