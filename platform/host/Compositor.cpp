@@ -5,6 +5,7 @@
 #include "platform/win/Styles.h"
 
 #include <algorithm>
+#include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -92,10 +93,17 @@ void BlendLayered(const ComposeItem& item, pixman_image_t* screen, const RECT& b
   }
 }
 
-// The surface's pixels seen as opaque, whatever their alpha byte says.
-pixman_image_t* OpaqueView(pixman_image_t* surface) {
-  return pixman_image_create_bits(PIXMAN_x8r8g8b8, pixman_image_get_width(surface), pixman_image_get_height(surface),
-                                  pixman_image_get_data(surface), pixman_image_get_stride(surface));
+// The window's pixels inside box (screen coordinates) onto the screen; the screen ignores the alpha byte.
+void CopyBox(const ComposeItem& item, pixman_image_t* screen, const RECT& bounds, const pixman_box32_t& box) {
+  const auto* src = reinterpret_cast<const std::uint8_t*>(pixman_image_get_data(item.m_pSurface));
+  int srcStride = pixman_image_get_stride(item.m_pSurface);
+  auto* dst = reinterpret_cast<std::uint8_t*>(pixman_image_get_data(screen));
+  int dstStride = pixman_image_get_stride(screen);
+  size_t bytes = 4 * static_cast<size_t>(box.x2 - box.x1);
+  for (int y = box.y1; y < box.y2; ++y)
+    std::memcpy(dst + static_cast<size_t>(y - bounds.top) * dstStride + 4 * static_cast<size_t>(box.x1 - bounds.left),
+                src + static_cast<size_t>(y - item.m_rect.top) * srcStride + 4 * static_cast<size_t>(box.x1 - item.m_rect.left),
+                bytes);
 }
 
 // The part of the window that shows: its rectangle cut by its window region.
@@ -176,29 +184,21 @@ void Compositor::Compose(pixman_region32_t* area) {
   pixman_color_t black = {0, 0, 0, 0xFFFF};
   pixman_box32_t whole = {0, 0, m_bounds.right - m_bounds.left, m_bounds.bottom - m_bounds.top};
   pixman_image_fill_boxes(PIXMAN_OP_SRC, m_pScreen, &black, 1, &whole);
+  pixman_image_set_clip_region32(m_pScreen, nullptr);
   pixman_region32_fini(&remaining);
 
+  // Bottom up; both pictures hold 32-bit pixels, so opaque boxes are plain row copies.
   for (size_t i = 0; i < n; ++i) {
-    const ComposeItem& item = items[i];
-    if (pixman_region32_not_empty(&clips[i])) {
-      if (item.m_dwLayered) {
-        int count = 0;
-        pixman_box32_t* boxes = pixman_region32_rectangles(&clips[i], &count);
-        for (int b = 0; b < count; ++b) BlendLayered(item, m_pScreen, m_bounds, boxes[b]);
-      } else {
-        pixman_image_t* opaque = OpaqueView(item.m_pSurface);
-        pixman_region32_translate(&clips[i], -m_bounds.left, -m_bounds.top);
-        pixman_image_set_clip_region32(m_pScreen, &clips[i]);
-        const pixman_box32_t* e = pixman_region32_extents(&clips[i]);
-        int ox = item.m_rect.left - m_bounds.left, oy = item.m_rect.top - m_bounds.top;
-        pixman_image_composite32(PIXMAN_OP_SRC, opaque, nullptr, m_pScreen, e->x1 - ox, e->y1 - oy, 0, 0, e->x1, e->y1,
-                                 e->x2 - e->x1, e->y2 - e->y1);
-        pixman_image_unref(opaque);
-      }
+    int count = 0;
+    pixman_box32_t* boxes = pixman_region32_rectangles(&clips[i], &count);
+    for (int b = 0; b < count; ++b) {
+      if (items[i].m_dwLayered)
+        BlendLayered(items[i], m_pScreen, m_bounds, boxes[b]);
+      else
+        CopyBox(items[i], m_pScreen, m_bounds, boxes[b]);
     }
     pixman_region32_fini(&clips[i]);
   }
-  pixman_image_set_clip_region32(m_pScreen, nullptr);
 }
 
 DWORD Compositor::Pixel(int x, int y) {
