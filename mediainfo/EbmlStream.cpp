@@ -57,6 +57,25 @@ bool EbmlStream::ReadId(uint32_t& id) {
   return true;
 }
 
+bool EbmlStream::PeekId(uint32_t& id) {
+  if (m_bFailed) return false;
+  int64_t start = Position();
+  id = 0;
+  int length = 0;
+  for (int i = 0; i < 4 && !AtEnd(); ++i) {
+    BYTE b = m_file.ReadByte();
+    if (i == 0) {
+      length = (b & 0x80) ? 1 : (b & 0x40) ? 2 : (b & 0x20) ? 3 : (b & 0x10) ? 4 : 0;
+      if (length == 0) break;
+    }
+    id = (id << 8) | b;
+    if (i + 1 == length) break;
+  }
+  bool whole = length > 0 && Position() - start == length;
+  SeekTo(start);
+  return whole;
+}
+
 bool EbmlStream::ReadSize(uint64_t& size, bool bAllowUnknown) {
   BYTE b;
   if (!ReadByte(b, "Got EOF while reading EBML unsigned integer")) return false;

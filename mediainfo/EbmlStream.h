@@ -29,6 +29,8 @@ class EbmlStream {
   void SeekTo(int64_t position);
 
   bool ReadId(uint32_t& id);
+  // The id at the cursor, which stays where it is; false (without failing) when none is there.
+  bool PeekId(uint32_t& id);
   // bAllowUnknown: the all-ones size is returned as kUnknownSize instead of failing.
   bool ReadSize(uint64_t& size, bool bAllowUnknown = false);
   // An element header: id and size, and where its data ends (capped to stay addressable).

@@ -237,9 +237,8 @@ bool MatroskaParser::ParseAt(int64_t position, uint32_t expectedId) {
   uint32_t id;
   uint64_t size;
   int64_t end;
-  if (!m_s.ReadId(id)) return false;
-  if (id != expectedId) return true;
-  if (!m_s.ReadSize(size)) return false;
+  if (!m_s.PeekId(id) || id != expectedId) return true;
+  if (!m_s.ReadId(id) || !m_s.ReadSize(size)) return false;
   end = m_s.Position() + static_cast<int64_t>(size > (uint64_t{1} << 56) ? (uint64_t{1} << 56) : size);
   return ParseTopLevel(id, position, end);
 }

@@ -183,6 +183,14 @@ TEST(MatroskaReader, FollowsTheSeekHead) {
     EXPECT_EQ(GetTrackCount(opened->reader), 1);
   }
 
+  // A SeekHead that points into the padding: the walk finds the elements anyway.
+  Bytes misled = Header() + Segment({Master(0x114D9B74, {Seek(0x1549A966, base), Seek(0x1654AE6B, 40),
+                                                         Seek(0x1C53BB6B, 41), Seek(0x1F43B675, 42)}),
+                                     padding, info, tracks, cues, cluster});
+  auto found = Open(misled);
+  ASSERT_NE(found->reader, nullptr) << found->error;
+  EXPECT_EQ(GetTrackCount(found->reader), 1);
+
   // A SeekHead that names itself as the next one ends in failure, not in a loop.
   Bytes self = Header() + Segment({Master(0x114D9B74, {Seek(0x114D9B74, 0)}), info, tracks, cluster});
   auto looped = Open(self);
