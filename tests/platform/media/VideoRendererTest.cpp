@@ -199,3 +199,28 @@ TEST_F(VideoRendererTest, Direct3DCheckSucceedsWhereTheHostCanPresent) {
             D3DERR_INVALIDCALL);
   d3d->Release();
 }
+
+TEST_F(VideoRendererTest, ReleasingAGraphWhileFramesAreInFlightIsSafe) {
+  for (int releaseRendererFirst = 0; releaseRendererFirst < 2; ++releaseRendererFirst) {
+    OpenPaused();
+    m_media->Run();
+    // Let frames flow, some of them queued for the window and not drawn yet.
+    WaitEvent(m_graph, 300);
+    if (releaseRendererFirst) {
+      m_control->Release();
+      m_vmr->Release();
+      m_graph->Release();
+    } else {
+      m_graph->Release();
+      m_control->Release();
+      m_vmr->Release();
+    }
+    m_graph = nullptr;
+    m_vmr = nullptr;
+    m_control = nullptr;
+    m_media->Release();
+    m_media = nullptr;
+    // Wake-ups posted for frames of the gone renderer find nothing to draw.
+    kestu::test::PumpUntilIdle();
+  }
+}
