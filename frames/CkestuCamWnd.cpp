@@ -1,8 +1,10 @@
 #include "frames/CkestuCamWnd.h"
 
 #include "app/AppGlobals.h"
+#include "app/AppSettings.h"
 #include "app/DevicePlatform.h"
 #include "foundation/FoundationGlobals.h"
+#include "frames/CWFrameMovie.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/base/TextCompare.h"
@@ -47,7 +49,8 @@ CkestuCamWnd::CkestuCamWnd(const Frames& frames)
       m_iSavedViewMode(-1),
       m_rcMinimized{0, 0, 0, 0},
       m_rcNormal{0, 0, 0, 0},
-      m_iPlayListReopen(0) {}
+      m_iPlayListReopen(0),
+      m_bClosing(FALSE) {}
 
 CkestuCamWnd::~CkestuCamWnd() { Clear(); }
 
@@ -76,6 +79,7 @@ LRESULT CkestuCamWnd::OnCreate(HWND hWnd, UINT, WPARAM, LPARAM) {
     if (slots[i]) slots[i]->m_bShow = FALSE;
   if (m_frames.pConnecting) m_frames.pConnecting->m_bShow = TRUE;
   m_iPlayListReopen = 0;
+  m_bClosing = FALSE;
   Build(hWnd);
   s_hMainWnd = hWnd;
   s_pszOsClass = g_osClass;
@@ -115,8 +119,9 @@ void CkestuCamWnd::Clear() {
 
 LRESULT CkestuCamWnd::OnClose(HWND hWnd, UINT, WPARAM, LPARAM) {
   KLOG("app", "close request");
-  // The movie frame closes camera and media and the play list panel remembers the resume position here,
-  // once those frames exist.
+  m_bClosing = TRUE;
+  if (g_movieFrame) g_movieFrame->CloseMedia();
+  // The play list panel stops and remembers the resume position here once it exists.
   Clear();
   // The design posts to g_hMainWnd; this window is the main window, and posting to it directly still ends
   // the program when the handle was never stored (a window created outside the entry point).
@@ -126,6 +131,7 @@ LRESULT CkestuCamWnd::OnClose(HWND hWnd, UINT, WPARAM, LPARAM) {
 
 LRESULT CkestuCamWnd::OnDestroy(HWND hWnd, UINT, WPARAM, LPARAM) {
   KLOG("app", "shutdown");
+  m_bClosing = TRUE;
   KillTimer(hWnd, 2);
   Clear();
   // Each frame's own release is its destroy handler (timer 2 stopped, tree released); the play list panel
@@ -372,7 +378,10 @@ void CkestuCamWnd::OnStartupTick(HWND hWnd) {
   if (m_iPlayListReopen == 1 && m_frames.pPlayList) m_frames.pPlayList->Show(1, 1, HWND_NOTOPMOST);
   SetCameraPower(1, 5500, 1, isModelM6);
   if (isModelM2 || isModelM6 || isModelM7 || isModelM5) Sleep(2000);
-  // The camera controller starts with g_settings' resolution here once the movie frame exists.
+  // The power wait pumps messages: a close request that came in meanwhile has already shut the frames
+  // down, and a camera opened now would outlive the program's own shutdown.
+  if (m_bClosing) return;
+  if (g_movieFrame) g_movieFrame->StartCamera(g_settings.GetCameraResolution());
 }
 
 void CkestuCamWnd::OnHousekeepingTick(HWND hWnd) {
@@ -432,10 +441,10 @@ void CkestuCamWnd::FollowScreenChange() {
   s_screenHeight = h;
 }
 
-// ---- answers of frames that come later ----
+// ---- what other frames answer ----
 
-BOOL CkestuCamWnd::IsMediaOpen() const { return FALSE; }
+BOOL CkestuCamWnd::IsMediaOpen() const { return g_movieFrame && g_movieFrame->IsMediaOpen(); }
 BOOL CkestuCamWnd::PauseMediaForScreenChange() { return FALSE; }
 void CkestuCamWnd::ResumeMedia() {}
 BOOL CkestuCamWnd::HasSubtitleFile() const { return FALSE; }
-int CkestuCamWnd::CameraResolution() const { return -1; }
+int CkestuCamWnd::CameraResolution() const { return g_movieFrame ? g_movieFrame->GetCurrentResolution() : -1; }

@@ -77,7 +77,7 @@ class CkestuCamWnd : public CEkFrame<CkestuCamWnd> {
   void FollowScreenChange();
   CEkFrameWnd** FrameSlots();
 
-  // What the movie frame and the play list panel answer once they exist; until then nothing is open.
+  // What the movie frame answers; pausing for a screen change and subtitles come with its movie player.
   BOOL IsMediaOpen() const;
   // Pauses playing media and hides the caption frame for a re-layout; 1 when media was playing.
   BOOL PauseMediaForScreenChange();
@@ -93,6 +93,7 @@ class CkestuCamWnd : public CEkFrame<CkestuCamWnd> {
   RECT m_rcMinimized;        // placed rectangle at the last minimise
   RECT m_rcNormal;           // window rectangle remembered when the normal view was left
   int m_iPlayListReopen;     // stands in for the play list panel's reopen flag until that panel exists
+  BOOL m_bClosing;           // set by the close request and the shutdown; nothing starts after it
 
   static inline HCURSOR s_hCursor = nullptr;   // arrow cursor last loaded by the cursor handler
   static inline int s_screenWidth = -1;        // screen size seen by the last housekeeping tick; -1 before

@@ -8,7 +8,10 @@
 // the others, so they are built before this object and outlive it.
 
 #include "foundation/CEkSingleInstance.h"
+#include "frames/CDlgConnecting.h"
 #include "frames/CFramePlaceholder.h"
+#include "frames/CWFrameControlBar.h"
+#include "frames/CWFrameMovie.h"
 #include "frames/CkestuCamWnd.h"
 
 // The single-instance mutex name.
@@ -38,9 +41,9 @@ class AppObjects {
 
   OsAndModelFacts m_osFacts;                              // 1: g_osClass and the model flags
   CEkSingleInstance m_instance;                           // 2: the single-instance guard
-  CFramePlaceholder<kWFrameMovieName> m_movie;            // 6: movie frame
+  CWFrameMovie m_movie;                                   // 6: movie frame
   CFramePlaceholder<kWFrameCaptionName> m_caption;        // 7: caption frame
-  CFramePlaceholder<kWFrameControlBarName> m_controlBar;  // 8: control bar
+  CWFrameControlBar m_controlBar;                         // 8: control bar
   CFramePlaceholder<kWFrameTitleBarName> m_titleBar;      // 9: title bar
   CFramePlaceholder<kDlgPlayListName> m_playList;         // 10: play list panel
   CFramePlaceholder<kDlgUserListName> m_userList;         // 11: user list panel
@@ -48,7 +51,7 @@ class AppObjects {
   CFramePlaceholder<kDlgMediaInfoName> m_mediaInfo;       // 13: media info panel
   CFramePlaceholder<kDlgSettingName> m_setting;           // 14: settings panel
   CFramePlaceholder<kDlgDualIconName> m_dualIcon;         // 15: floating icon
-  CFramePlaceholder<kDlgConnectingName> m_connecting;     // 16: connecting notice
+  CDlgConnecting m_connecting;                            // 16: connecting notice
   CkestuCamWnd m_mainWindow;                              // 17: the main window object
   CameraPresenceFact m_cameraFact;                        // 18: g_cameraPresentAtStart
   // 19, the media info panel's table of stream records, belongs to that panel and comes with it.

@@ -76,6 +76,7 @@ class ProgramRun : public ::testing::Test {
     ASSERT_NE(m_hWnd, nullptr);
     m_exStyleAtCreation = static_cast<DWORD>(GetWindowLong(m_hWnd, GWL_EXSTYLE));
     ShowMainWindow(m_objects->MainWindow(), m_hWnd);
+    m_focusAfterShow = GetFocus();
     kestu::test::PumpUntilIdle();
     kestu::WideCopy(g_appFolder, MAX_PATH, u"C:\\program");
   }
@@ -99,6 +100,7 @@ class ProgramRun : public ::testing::Test {
   std::unique_ptr<AppObjects> m_objects;
   HWND m_hWnd = nullptr;
   DWORD m_exStyleAtCreation = 0;
+  HWND m_focusAfterShow = nullptr;
   std::u16string m_startFolder;
   std::vector<UINT> m_closeMessages;
   fs::path m_appFolder;
@@ -159,7 +161,7 @@ TEST_F(ProgramRun, TopmostAtCreationOnlyOnSmallScreensAndNotAfterTheFirstShow) {
     EXPECT_EQ((m_exStyleAtCreation & WS_EX_TOPMOST) != 0, c.topmostAtCreation);
     EXPECT_EQ(GetWindowLong(m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
     EXPECT_TRUE(IsWindowVisible(m_hWnd));
-    EXPECT_EQ(GetFocus(), m_hWnd);
+    EXPECT_EQ(m_focusAfterShow, m_hWnd);
     RECT rc{};
     GetWindowRect(m_hWnd, &rc);
     EXPECT_TRUE(SameRect(rc, RECT{0, 0, c.width, c.height}));
@@ -244,6 +246,26 @@ TEST_F(ProgramRun, CursorHidesTwelveTicksAfterTheLastTouch) {
   RestartCursorTimeout();
   kestu::test::RunFor(250);
   EXPECT_TRUE(kestu::CurrentCursor().m_bVisible);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramRun, CloseDuringTheCameraPowerWaitStartsNoCamera) {
+  Start();
+  ASSERT_NE(g_movieFrame, nullptr);
+  // The start-up tick waits for the camera's power and pumps messages meanwhile; a close request arrives
+  // 100 ms into that wait.
+  SetTimer(m_hWnd, 99, 100, [](HWND hWnd, UINT, std::uintptr_t id, DWORD) {
+    KillTimer(hWnd, id);
+    PostMessage(hWnd, WM_CLOSE, 0, 0);
+  });
+  EXPECT_EQ(RunMessageLoop(), 0);
+  EXPECT_EQ(g_movieFrame->GetRequestedResolution(), -1);
+  EXPECT_FALSE(g_movieFrame->HasCapture());
+  m_hWnd = nullptr;
+  FinishRun(0);
 }
 
 }  // namespace
