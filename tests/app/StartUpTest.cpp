@@ -115,8 +115,12 @@ TEST_F(ProgramRun, StartUpBuildsTheWindowAndItsFramesInOrder) {
   EXPECT_EQ(g_maxVolume, 100);
   EXPECT_EQ(g_hMainWnd, m_hWnd);
   EXPECT_FALSE(kestu::ScreenSaverActive());
-  // Nothing can be open yet, so a suspend is allowed.
+  // A suspend is refused only while media is open; the camera preview alone allows it.
   EXPECT_EQ(SendMessage(m_hWnd, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), 0);
+  g_movieFrame->m_bMediaOpen = TRUE;
+  EXPECT_EQ(SendMessage(m_hWnd, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), BROADCAST_QUERY_DENY);
+  EXPECT_EQ(SendMessage(m_hWnd, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0), 0);
+  g_movieFrame->m_bMediaOpen = FALSE;
 
   // Each frame window is owned by the one the stacking needs: an owned window stays above its owner.
   const struct {
