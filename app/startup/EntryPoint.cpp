@@ -7,31 +7,14 @@
 #include "platform/base/Locale.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/host/Host.h"
+#include "platform/media/Com.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
 #include "playback/CodecEnvironment.h"
 #include "res/SkinResources.h"
 #include "toolkit/ScreenUtil.h"
 
-#if __has_include("platform/media/Com.h")
-#include "platform/media/Com.h"
-#define KESTU_HAS_LAYER_COM 1
-#endif
-
 namespace {
-
-#ifdef KESTU_HAS_LAYER_COM
-HRESULT InitComApartment() { return CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-void UninitComApartment() { CoUninitialize(); }
-#else
-// Until the layer's COM is in the tree: the thread's apartment count, with the S_FALSE answer of a second
-// initialisation that the start-up checks.
-thread_local int t_comCount = 0;
-HRESULT InitComApartment() { return t_comCount++ == 0 ? S_OK : S_FALSE; }
-void UninitComApartment() {
-  if (t_comCount > 0) --t_comCount;
-}
-#endif
 
 void RegisterMainWindowClass(HINSTANCE hInstance) {
   WNDCLASS wc{};
@@ -62,7 +45,7 @@ int HandOverToRunningInstance(const CEkSingleInstance& guard) {
 }
 
 int InitializeProcess() {
-  if (InitComApartment() == S_FALSE) return 0;
+  if (CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED) == S_FALSE) return 0;
   GetModuleFolder(g_appFolder);
   // The codec environment is written before anything reads the settings or opens media.
   ApplyCodecPresets();
@@ -101,7 +84,7 @@ int StartUp(AppObjects& objects, HINSTANCE hInstance, int* exitCode) {
   if (!InitializeProcess()) return 0;
   HWND hWnd = CreateMainWindow(objects.MainWindow(), hInstance);
   if (!hWnd) {
-    UninitComApartment();
+    CoUninitialize();
     *exitCode = 0;
     return 0;
   }
@@ -120,7 +103,7 @@ int RunMessageLoop() {
 
 int FinishRun(int quitCode) {
   CkestuCamWnd::DestroyLastCursor();
-  UninitComApartment();
+  CoUninitialize();
   g_settings.Save();
   return quitCode;
 }
