@@ -154,7 +154,10 @@ int AppSettings::Load(int maxVolume) {
 
 int AppSettings::Save() {
   CreateDirectory(SettingsFolder().c_str(), nullptr);
-  HANDLE hFile = CreateFile(SettingsFile().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+  // Written beside the file and then put in its place in one step, so that a full disk or a crash while
+  // writing leaves the previous settings rather than a cut-off file.
+  const std::u16string temporary = SettingsFile() + u".new";
+  HANDLE hFile = CreateFile(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
   if (hFile == INVALID_HANDLE_VALUE) return 0;
 
@@ -174,6 +177,12 @@ int AppSettings::Save() {
     kestu::FormatWide(text, 64, line.format, line.value);
     written &= WriteUnicodeLine(hFile, text);
   }
+  written &= FlushFileBuffers(hFile) ? 1 : 0;
   CloseHandle(hFile);
-  return written ? 1 : 0;
+  if (!written ||
+      !MoveFileEx(temporary.c_str(), SettingsFile().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFile(temporary.c_str());
+    return 0;
+  }
+  return 1;
 }

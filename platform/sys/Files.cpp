@@ -275,19 +275,30 @@ BOOL DeleteFile(LPCWSTR path) {
   return TRUE;
 }
 
-BOOL MoveFile(LPCWSTR from, LPCWSTR to) {
+BOOL MoveFile(LPCWSTR from, LPCWSTR to) { return MoveFileEx(from, to, 0); }
+
+BOOL MoveFileEx(LPCWSTR from, LPCWSTR to, DWORD flags) {
   auto source = kestu::MapPath(from);
   auto target = source ? kestu::MapPath(to) : std::nullopt;
   if (!source || !target) return FALSE;
   struct stat st;
-  // Windows refuses to move onto an existing file; rename would replace it silently.
-  if (lstat(target->c_str(), &st) == 0) {
+  // Without the replace flag Windows refuses to move onto an existing file; rename would replace it silently.
+  if (lstat(target->c_str(), &st) == 0 && (!(flags & MOVEFILE_REPLACE_EXISTING) || S_ISDIR(st.st_mode))) {
     SetLastError(ERROR_ALREADY_EXISTS);
     return FALSE;
   }
   if (rename(source->c_str(), target->c_str()) != 0) {
     kestu::SetErrnoError(errno, *source);
     return FALSE;
+  }
+  if (flags & MOVEFILE_WRITE_THROUGH) {
+    const size_t slash = target->rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : target->substr(0, slash + 1);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      fsync(fd);
+      close(fd);
+    }
   }
   return TRUE;
 }

@@ -51,6 +51,11 @@ DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 BOOL SetEndOfFile(HANDLE file);
 BOOL DeleteFile(LPCWSTR path);
 BOOL MoveFile(LPCWSTR from, LPCWSTR to);
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+inline constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+// With MOVEFILE_REPLACE_EXISTING the target is replaced in one step (never half there); with
+// MOVEFILE_WRITE_THROUGH the folder entry is on disk before it returns.
+BOOL MoveFileEx(LPCWSTR from, LPCWSTR to, DWORD flags);
 // Attributes of a file or folder; a symbolic link to a folder is FILE_ATTRIBUTE_REPARSE_POINT, never a folder.
 DWORD GetFileAttributes(LPCWSTR path);
 BOOL CreateDirectory(LPCWSTR path, void* security);

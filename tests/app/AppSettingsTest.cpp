@@ -230,4 +230,20 @@ TEST(AppSettingsValues, ColourTableMatchesItsRgbTriples) {
   for (int i = 0; i < kColorCount; ++i) EXPECT_EQ(kColorTable[i].crColor, RGB(rgb[i][0], rgb[i][1], rgb[i][2])) << i;
 }
 
+
+
+TEST_F(SettingsFile, AFailedSaveKeepsThePreviousFile) {
+  AppSettings settings;
+  settings.Load(100);
+  ASSERT_EQ(settings.Save(), 1);
+  const std::string before = ReadFile();
+  EXPECT_FALSE(fs::exists(m_folder / "config" / "kestuCam.cfg.new"));  // nothing left beside it
+
+  // The new file cannot be written (a folder stands where it would go): the old settings stay whole.
+  fs::create_directories(m_folder / "config" / "kestuCam.cfg.new");
+  settings.SetSkipStep(42);
+  EXPECT_EQ(settings.Save(), 0);
+  EXPECT_EQ(ReadFile(), before);
+}
+
 }  // namespace
