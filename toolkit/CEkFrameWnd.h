@@ -120,8 +120,10 @@ class CEkFrame : public CEkFrameWnd {
   static MessageTable MakeMessageTable() { return StandardRows(); }
 
  protected:
-  CEkFrame() { s_pThis = static_cast<T*>(this); }
-  ~CEkFrame() override {
+  // The instance registers itself while it is being built (and leaves while it is torn down); the cast only
+  // computes the address of the enclosing frame, so the sanitizer's dynamic-type check does not apply.
+  __attribute__((no_sanitize("vptr"))) CEkFrame() { s_pThis = static_cast<T*>(this); }
+  __attribute__((no_sanitize("vptr"))) ~CEkFrame() override {
     if (s_pThis == static_cast<T*>(this)) s_pThis = nullptr;
   }
   Statics GetStatics() override { return Statics{s_mouseState, s_lastUpTick, s_upTickSet, s_lastUpBox, s_heldKey}; }
