@@ -38,7 +38,9 @@ void RunFor(ULONGLONG ms) {
     ULONGLONG now = ClockNowMs();
     if (!due || *due > end) break;
     if (*due > now) ClockAdvance(*due - now);
-    PumpUntilIdle();
+    // A pending quit is fetched before timers and put back by the pump, so a due timer may never be
+    // delivered; stop rather than spin.
+    if (PumpUntilIdle() == 0 && *due <= now) break;
   }
   ULONGLONG now = ClockNowMs();
   if (end > now) ClockAdvance(end - now);

@@ -179,3 +179,13 @@ TEST_F(MessageQueueTest, QuitEndsGetMessageWithItsCode) {
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
   EXPECT_EQ(msg.wParam, 3u);
 }
+
+TEST_F(MessageQueueTest, RunningTheClockWithAQuitPendingEnds) {
+  HWND h = Make({0, 0, 10, 10}, 0);
+  SetTimer(h, 1, 100, nullptr);
+  PostQuitMessage(0);
+  kestu::test::RunFor(1000);  // must return: the quit stays queued ahead of the timer
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+}
