@@ -21,8 +21,7 @@ void RegisterMainWindowClass(HINSTANCE hInstance) {
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = &CkestuCamWnd::WindowProc;
   wc.hInstance = hInstance;
-  // The program icon is resource 101; the layer cannot load icons yet, so the class carries none.
-  wc.hIcon = nullptr;
+  wc.hIcon = LoadIcon(hInstance, 101);
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   // The window paints every pixel itself.
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));

@@ -2,11 +2,13 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/PlatformConfig.h"
+#include "platform/base/WideText.h"
 #include "platform/host/Compositor.h"
 #include "platform/win/ComposeList.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Screen.h"
+#include "platform/win/Window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -177,7 +179,31 @@ void SdlHost::Wake() {
   SDL_PushEvent(&e);
 }
 
-void SdlHost::Idle() { Present(false); }
+void SdlHost::Idle() {
+  ShowMainWindowIdentity();
+  Present(false);
+}
+
+// The host windows carry the program's main window title and class icon, as a task bar would show them.
+void SdlHost::ShowMainWindowIdentity() {
+  HWND main = MainWindow();
+  if (!main || main == m_hIdentityShown || m_outputs.empty()) return;
+  m_hIdentityShown = main;
+  WCHAR title[256] = {};
+  GetWindowText(main, title, 256);
+  pixman_image_t* icon = IconImage(ClassIconOf(main));
+  SDL_Surface* surface = nullptr;
+  if (icon) {
+    surface = SDL_CreateRGBSurfaceWithFormatFrom(pixman_image_get_data(icon), pixman_image_get_width(icon),
+                                                 pixman_image_get_height(icon), 32, pixman_image_get_stride(icon),
+                                                 SDL_PIXELFORMAT_XRGB8888);
+  }
+  for (const Output& o : m_outputs) {
+    if (title[0]) SDL_SetWindowTitle(o.m_pWindow, WideToUtf8(title).c_str());
+    if (surface) SDL_SetWindowIcon(o.m_pWindow, surface);
+  }
+  if (surface) SDL_FreeSurface(surface);
+}
 
 void SdlHost::PresentNow() { Present(true); }
 

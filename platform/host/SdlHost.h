@@ -46,7 +46,10 @@ class SdlHost : public HostBackend {
   const Output* OutputOf(std::uint32_t windowId) const;
   void Present(bool force);
 
+  void ShowMainWindowIdentity();
+
   std::vector<Output> m_outputs;
+  HWND m_hIdentityShown = nullptr;  // main window whose title and icon the host windows show
   std::uint32_t m_wakeEvent = 0;           // user event type that ends a wait
   std::uint64_t m_lastPresent = 0;         // SDL ticks of the last present
   std::uint32_t m_frameMs = 16;            // shortest time between presents

@@ -3,7 +3,12 @@
 
 #include "platform/base/Types.h"
 
+#include <pixman.h>
+
 HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name);
+// An icon from the program's bitmap resources by numeric id; null when there is no such resource.
+HICON LoadIcon(HINSTANCE instance, int id);
+BOOL DestroyIcon(HICON icon);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 BOOL DestroyCursor(HCURSOR cursor);
@@ -19,6 +24,10 @@ short GetKeyState(int vk);
 short GetAsyncKeyState(int vk);
 
 namespace kestu {
+
+// The picture of an icon (null for a bad handle) and the icon of a window's class, for the host.
+pixman_image_t* IconImage(HICON icon);
+HICON ClassIconOf(HWND hWnd);
 
 enum class MouseAction { Move, Down, Up };
 

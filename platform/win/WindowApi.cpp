@@ -79,6 +79,7 @@ ATOM RegisterClass(const WNDCLASS* wndClass) {
   record->m_proc = wndClass->lpfnWndProc;
   record->m_hInstance = wndClass->hInstance;
   record->m_hCursor = wndClass->hCursor;
+  record->m_hIcon = wndClass->hIcon;
   record->m_hbrBackground = wndClass->hbrBackground;
   return Table().AddClass(std::move(record));
 }

@@ -16,6 +16,7 @@ struct WindowClassRecord {
   WNDPROC m_proc = nullptr; // procedure given to new windows
   HINSTANCE m_hInstance = nullptr;
   HCURSOR m_hCursor = nullptr;        // cursor of the class (unused: the system sets its own)
+  HICON m_hIcon = nullptr;            // icon of the class; the host shows the main window's
   HBRUSH m_hbrBackground = nullptr;   // what DefWindowProc erases with; null erases nothing
 };
 

@@ -3,6 +3,8 @@
 #include "platform/base/PlatformConfig.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/Host.h"
+#include "platform/host/TestDriver.h"
+#include "platform/gdi/ResourceTable.h"
 #include "tests/support/TestEnv.h"
 #include "platform/win/Input.h"
 #include "platform/win/Power.h"
@@ -142,4 +144,35 @@ TEST_F(ScreenTest, TerminationClosesTheMainWindowAndTheScreenIsSaved) {
   while (IsWindow(main) && GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
   EXPECT_EQ(Count(main, WM_CLOSE), 1);
   kestu::PlatformConfigOverride("host", "type", "");
+}
+
+TEST(IconTest, ClassIconComesFromTheBitmapResources) {
+  kestu::test::UseHeadlessHost();
+  // A 2 x 1 24-bit BMP registered as resource 7.
+  static const unsigned char bmp[] = {
+      'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                                  // file header
+      40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0,        // info header
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                                  //
+      0, 0, 255, 255, 0, 0, 0, 0};                                                      // red, blue, padding
+  static const kestu::ResourceEntry entry{7, bmp, sizeof(bmp)};
+  kestu::RegisterResources(&entry, 1);
+  EXPECT_EQ(LoadIcon(nullptr, 8), nullptr);
+  HICON icon = LoadIcon(nullptr, 7);
+  ASSERT_NE(icon, nullptr);
+  pixman_image_t* image = kestu::IconImage(icon);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(pixman_image_get_width(image), 2);
+
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hIcon = icon;
+  wc.lpszClassName = u"WithIcon";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND h = CreateWindowEx(0, u"WithIcon", u"t", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(kestu::ClassIconOf(h), icon);
+  DestroyWindow(h);
+
+  EXPECT_TRUE(DestroyIcon(icon));
+  EXPECT_FALSE(DestroyIcon(icon));
+  EXPECT_EQ(kestu::IconImage(icon), nullptr);
 }
