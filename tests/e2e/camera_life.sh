@@ -8,25 +8,7 @@ set -uo pipefail
 program=$1
 out=$2
 
-for tool in Xvfb xdotool import convert identify python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d /tmp/kestu-e2e-cam-XXXXXX)
-xvfb_pid=
-app_pid=
-cleanup() {
-  if [[ -n $app_pid ]]; then
-    kill -KILL "$app_pid" 2>/dev/null
-    wait "$app_pid" 2>/dev/null
-  fi
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "${BASH_SOURCE[0]%/*}/session.sh"
 
 fail() {
   echo "FAIL: $*"
@@ -34,47 +16,10 @@ fail() {
   exit 1
 }
 
-# The program writes config/ beside itself, so it runs from a copy in the private folder.
-mkdir -p "$work/bin" "$work/home" "$work/data" "$work/runtime"
-chmod 700 "$work/runtime"
-cp "$program" "$work/bin/kestuCam"
-cp -r "$(dirname "$program")/res" "$work/bin/res" 2>/dev/null
-cat >"$work/platform.ini" <<INI
-[paths]
-home = $work/home
-data = $work/data
-runtime = $work/runtime
-[host]
-type = sdl
-[screen]
-width = 800
-height = 480
-[devices]
-volume = simulated
-[camera]
-source = simulated
-[log]
-channels = app,camera
-INI
-export KESTU_PLATFORM=$work/platform.ini
+e2e_require Xvfb xdotool import convert identify python3
+e2e_prepare "$program" app,camera
 # Photographs and clips land in the documents folder of the private home.
 shots=$work/home/Documents/My\ Kestu/kestuCam
-
-display=
-for n in $(seq 90 140); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
-    display=:$n
-    break
-  fi
-done
-[[ -n $display ]] || fail "no free X display"
-Xvfb "$display" -screen 0 800x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
 
 # Screen positions of the control bar's buttons: the bar's window starts at y 407, its visible band at 423;
 # mode buttons at x 48+, resolution buttons at x 140+43*i, the shutter place at x 712..752.
@@ -155,16 +100,7 @@ check_jpeg() {
   [[ $(basename "$file") =~ ^\[C\]\ [0-9]{8}_[0-9]{6}\.jpg$ ]] || fail "photo name $(basename "$file")"
 }
 
-"$work/bin/kestuCam" >"$work/app.log" 2>&1 &
-app_pid=$!
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^kestu' 2>/dev/null | head -1)
-  [[ -n $window ]] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start"
-  sleep 0.2
-done
-[[ -n $window ]] || fail "no program window appeared"
+e2e_start "$work/app.log"
 mkdir -p "$out"
 
 # The connecting notice covers the picture area while the camera opens and settles (4 s).
@@ -278,19 +214,7 @@ else
 fi
 
 # SIGTERM becomes the close request; the settings keep video mode and the 640x480 row.
-kill -TERM "$app_pid"
-status=
-for _ in $(seq 150); do
-  if ! kill -0 "$app_pid" 2>/dev/null; then
-    wait "$app_pid"
-    status=$?
-    break
-  fi
-  sleep 0.2
-done
-[[ -n $status ]] || fail "the program did not end after the close request"
-app_pid=
-[[ $status -eq 0 ]] || fail "the program exited with $status"
+e2e_terminate
 python3 - "$work/bin/config/kestuCam.cfg" <<'PY' || fail "settings file"
 import sys
 lines = open(sys.argv[1], 'rb').read().decode('utf-16-le').lstrip('\ufeff').splitlines()
