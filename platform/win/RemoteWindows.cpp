@@ -1,6 +1,7 @@
 #include "platform/win/RemoteWindows.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/LayerFolders.h"
 #include "platform/base/PlatformConfig.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/WideText.h"
@@ -54,14 +55,8 @@ std::thread g_listener;
 bool g_started = false;
 std::atomic<bool> g_anyProxy{false};  // set once FindWindow has made a proxy
 
-std::string Folder() {
-  std::string runtime = PlatformConfigString("paths", "runtime");
-  if (runtime.empty()) {
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    runtime = (xdg && *xdg) ? xdg : "/tmp/kestu-" + std::to_string(getuid());
-  }
-  return runtime + "/kestu-windows";
-}
+// The runtime folder's private check matters here: another user's folder could intercept the socket.
+std::string Folder() { return RuntimeFolder() + "/kestu-windows"; }
 
 std::string SocketPath(const std::string& folder, int pid) { return folder + "/" + std::to_string(pid) + ".sock"; }
 std::string ListPath(const std::string& folder, int pid) { return folder + "/" + std::to_string(pid) + ".list"; }
