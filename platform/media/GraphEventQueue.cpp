@@ -6,20 +6,13 @@
 namespace kestu {
 
 void CGraphEventQueue::Push(LONG code, std::intptr_t param1, std::intptr_t param2) {
-  HWND hwnd = nullptr;
-  UINT msg = 0;
-  LPARAM instance = 0;
   {
+    // Posted under the lock: a reader that pops the event has its message already queued.
     std::lock_guard lock(m_mutex);
     m_events.push_back(Event{code, param1, param2});
-    if (!(m_lFlags & AM_MEDIAEVENT_NONOTIFY)) {
-      hwnd = m_hwndNotify;
-      msg = m_uMsg;
-      instance = m_lInstance;
-    }
+    if (!(m_lFlags & AM_MEDIAEVENT_NONOTIFY) && m_hwndNotify) PostMessage(m_hwndNotify, m_uMsg, 0, m_lInstance);
   }
   m_cond.notify_all();
-  if (hwnd) PostMessage(hwnd, msg, 0, instance);
 }
 
 bool CGraphEventQueue::Pop(Event* event, long msTimeout) {
