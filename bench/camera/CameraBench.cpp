@@ -1,4 +1,5 @@
 // Photograph writing and the preview's frame step on the simulated sensor.
+#include "platform/base/Clock.h"
 #include "platform/base/PlatformConfig.h"
 #include "platform/camera/CameraSource.h"
 #include "platform/camera/FrameDrawing.h"
@@ -22,6 +23,8 @@ void UseTemporaryHome() {
   }();
   kestu::PlatformConfigOverride("paths", "home", home);
   kestu::PlatformConfigOverride("camera", "source", "simulated");
+  // The sensor delivers at its frame rate: each step moves the clock on by one frame instead of waiting.
+  kestu::ClockUseManual();
 }
 
 std::unique_ptr<kestu::CameraSource> OpenAt(int width, int height) {
@@ -55,7 +58,8 @@ void FrameStep(benchmark::State& state, bool grab) {
   camera->retrieve(frame);
   for (auto _ : state) {
     if (grab) {
-      camera->grab();
+      kestu::ClockAdvance(34);
+      if (!camera->grab()) state.SkipWithError("no frame");
       camera->retrieve(frame);
     }
     kestu::DrawFrameToDC(dc, fitted, frame);

@@ -3,6 +3,7 @@
 
 #include "app/AppGlobals.h"
 #include "frames/CWFrameMovie.h"
+#include "platform/base/Clock.h"
 #include "platform/base/PlatformConfig.h"
 #include "platform/camera/AviHeader.h"
 #include "platform/host/Compositor.h"
@@ -21,6 +22,8 @@
 
 namespace {
 
+constexpr ULONGLONG kFrameMs = 84;  // one frame at 12 fps
+
 struct Scene {
   std::unique_ptr<CWFrameMovie> movie;
   HWND hWnd = nullptr;
@@ -34,6 +37,8 @@ Scene& OpenScene() {
     kestu::PlatformConfigOverride("paths", "home", made ? made : "/tmp");
     kestu::PlatformConfigOverride("camera", "source", "simulated");
     kestu::test::UseHeadlessHost();
+    // The sensor delivers at 12 fps: each tick moves the clock on by one frame instead of waiting for it.
+    kestu::ClockUseManual();
     RegisterSkinResources();
     Scene s;
     s.movie = std::make_unique<CWFrameMovie>();
@@ -54,6 +59,7 @@ void BM_PreviewTick640x480(benchmark::State& state) {
   Scene& s = OpenScene();
   if (s.movie->GetCurrentResolution() != 1) state.SkipWithError("camera did not open");
   for (auto _ : state) {
+    kestu::ClockAdvance(kFrameMs);
     s.movie->OnCameraFrame(s.hWnd);
     kestu::Compositor::Get().Update(nullptr);
     benchmark::ClobberMemory();
@@ -69,8 +75,12 @@ void BM_RecordClip640x480(benchmark::State& state) {
   for (auto _ : state) {
     std::filesystem::remove_all(folder);
     s.movie->StartRecording();
+    kestu::ClockAdvance(kFrameMs);
     s.movie->OnCameraFrame(s.hWnd);  // opens the file
-    for (int i = 0; i < kFrames; ++i) s.movie->OnCameraFrame(s.hWnd);
+    for (int i = 0; i < kFrames; ++i) {
+      kestu::ClockAdvance(kFrameMs);
+      s.movie->OnCameraFrame(s.hWnd);
+    }
     s.movie->StopRecording();
     state.PauseTiming();
     DWORD length = 0;

@@ -83,7 +83,14 @@ double SimulatedSensor::get(int propId) const {
 }
 
 bool SimulatedSensor::grab() {
-  m_stampMs = GetTickCount64();
+  // A sensor delivers at its frame rate however often it is asked: between two frames there is nothing new.
+  const ULONGLONG now = GetTickCount64();
+  const double period = 1000.0 / m_fps;
+  if (m_grabbed && static_cast<double>(now) < m_nextDueMs) return false;
+  // A fixed cadence keeps the average rate exact; a caller that fell behind restarts it instead of catching up.
+  m_nextDueMs = m_grabbed ? m_nextDueMs + period : static_cast<double>(now) + period;
+  if (m_nextDueMs <= static_cast<double>(now)) m_nextDueMs = static_cast<double>(now) + period;
+  m_stampMs = now;
   ++m_frameCount;
   Render();
   m_grabbed = true;

@@ -1,7 +1,7 @@
 #pragma once
 // A camera that is not there: a sensor with a fixed list of frame sizes that draws a moving test picture
-// (colour bars, a scrolling gradient and the clock) each time a frame is grabbed. Frames are stamped with the
-// layer's clock, so a test on the manual clock sees the same pictures every run.
+// (colour bars, a scrolling gradient and the clock) whenever a frame is due at its frame rate. Frames are
+// stamped with the layer's clock, so a test on the manual clock sees the same pictures every run.
 
 #include "platform/camera/CameraSource.h"
 
@@ -37,6 +37,7 @@ class SimulatedSensor : public CameraSource {
   unsigned long m_frameCount = 0; // frames grabbed so far
   unsigned long long m_stampMs = 0;  // clock tick of the last grab
   bool m_grabbed = false;         // a frame was grabbed since the last size change
+  double m_nextDueMs = 0;         // clock tick from which the next frame is ready (frame-rate cadence)
 };
 
 }  // namespace kestu

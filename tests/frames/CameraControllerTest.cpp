@@ -21,7 +21,7 @@ int IdleResets() { return static_cast<kestu::HeadlessHost*>(kestu::CurrentHostBa
 std::string Stamp() {
   SYSTEMTIME t{};
   GetLocalTime(&t);
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "[C] %04d%02d%02d_%02d%02d%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
                 t.wSecond);
   return text;

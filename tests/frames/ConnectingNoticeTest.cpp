@@ -70,7 +70,9 @@ TEST_F(ConnectingNoticeTest, SeeThroughOnlyOnWin7) {
     DWORD flags = 0;
     const BOOL layered = GetLayeredWindowAttributes(m_notice->m_hWnd, &key, &alpha, &flags);
     EXPECT_EQ(layered, c.layered) << kestu::WideToUtf8(c.osClass);
-    if (layered) EXPECT_EQ(alpha, 140);
+    if (layered) {
+      EXPECT_EQ(alpha, 140);
+    }
     TearDown();
     SetUp();
   }

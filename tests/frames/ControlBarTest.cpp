@@ -93,7 +93,7 @@ TEST_F(ControlBarTest, ShutterStopAndRestore) {
   TapBar(kShutterPlace);
   EXPECT_EQ(ShutterPlace(), "stop");
   EXPECT_EQ(m_movie->GetPendingPhotos(), 1);
-  RunFor(kCameraFramePeriodMs);
+  NextFrame();
   EXPECT_EQ(ShutterPlace(), "shutter") << "the photograph is written";
   EXPECT_EQ(CountFiles(CameraFolder(), ".jpg"), 1);
 

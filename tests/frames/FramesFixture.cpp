@@ -92,7 +92,11 @@ void FramesFixture::StartAndSettle(int row) {
   kestu::test::PumpUntilIdle();
 }
 
-void FramesFixture::NextFrame() { kestu::test::RunFor(kCameraFramePeriodMs); }
+void FramesFixture::NextFrame() {
+  // The timer asks every 33 ms; the camera has a new frame only at its own rate.
+  const double before = m_movie->GetCameraFrameCount();
+  for (int i = 0; i < 10 && m_movie->GetCameraFrameCount() == before; ++i) kestu::test::RunFor(kCameraFramePeriodMs);
+}
 
 void FramesFixture::TapBar(POINT client) {
   kestu::test::RunFor(1000);  // far from the last tap, so no double tap

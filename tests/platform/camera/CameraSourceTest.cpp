@@ -65,8 +65,7 @@ TEST_F(CameraSourceTest, FramesMoveAndCarryTheLayerClock) {
   EXPECT_FALSE(camera->retrieve(frame));  // nothing grabbed yet
   cv::Mat previous;
   for (int i = 0; i < 4; ++i) {
-    // The clock stands still on the second step: the frame must change all the same.
-    if (i != 2) ClockAdvance(33);
+    ClockAdvance(34);  // a little more than one frame at the default 30 fps
     ASSERT_TRUE(camera->grab());
     EXPECT_EQ(camera->get(kCapPropPosMsec), static_cast<double>(GetTickCount64()));
     ASSERT_TRUE(camera->retrieve(frame));
@@ -75,6 +74,10 @@ TEST_F(CameraSourceTest, FramesMoveAndCarryTheLayerClock) {
     }
     previous = frame.clone();
   }
+  // Asked again before the next frame is due: nothing new, and the last frame is still there.
+  EXPECT_FALSE(camera->grab());
+  ASSERT_TRUE(camera->retrieve(frame));
+  EXPECT_EQ(cv::norm(frame, previous, cv::NORM_L1), 0.0);
   EXPECT_EQ(camera->get(kCapPropPosFrames), 4.0);
   // The same clock gives the same picture in a second sensor: tests can compare frames.
   ClockAdvance(1000);
@@ -82,6 +85,27 @@ TEST_F(CameraSourceTest, FramesMoveAndCarryTheLayerClock) {
   cv::Mat fa, fb;
   ASSERT_TRUE(a->grab() && a->retrieve(fa) && b->grab() && b->retrieve(fb));
   EXPECT_EQ(cv::norm(fa, fb, cv::NORM_L1), 0.0);
+}
+
+TEST_F(CameraSourceTest, SensorDeliversAtItsFrameRateHoweverOftenItIsAsked) {
+  // The preview asks every 33 ms; ten seconds must give the frame rate's count, not the asking rate's.
+  struct Case {
+    double fps;
+    int tickMs;
+    int expected;
+  };
+  for (const Case& c : {Case{12.0, 33, 120}, Case{30.0, 10, 300}, Case{12.0, 100, 100}}) {
+    SCOPED_TRACE(c.fps);
+    std::unique_ptr<CameraSource> camera = OpenCamera(0);
+    ASSERT_TRUE(camera->set(kCapPropFps, c.fps));
+    int frames = 0;
+    for (int t = 0; t < 10000; t += c.tickMs) {
+      if (camera->grab()) ++frames;
+      ClockAdvance(static_cast<ULONGLONG>(c.tickMs));
+    }
+    // Asked only every 100 ms, a 12 fps sensor cannot give more than one frame per ask.
+    EXPECT_NEAR(frames, c.expected, 1);
+  }
 }
 
 TEST_F(CameraSourceTest, NoCameraWithoutDeviceOrSimulation) {
