@@ -1,10 +1,15 @@
 #include "frames/CWFrameMovie.h"
 
 #include "app/AppGlobals.h"
+#include "foundation/FoundationGlobals.h"
 #include "frames/CDlgConnecting.h"
+#include "frames/CkestuCamWnd.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Paint.h"
 #include "platform/win/Window.h"
+#include "toolkit/CEkEasyIcon.h"
 
 CWFrameMovie::CWFrameMovie()
     : m_bMediaOpen(FALSE),
@@ -25,6 +30,31 @@ void CWFrameMovie::CloseMedia() {
 LRESULT CWFrameMovie::OnDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CloseMedia();
   return CEkFrameWnd::OnDestroy(hWnd, message, wParam, lParam);
+}
+
+void CWFrameMovie::Build(HWND hWnd) {
+  CEkFrameWnd::Build(hWnd);
+  std::u16string path(g_appFolder);
+  path += u"\\res\\bg_music.bmp";
+  m_pRoot = std::make_unique<CEkEasyIcon>(nullptr, path.c_str());
+  m_pShown = m_pRoot.get();
+}
+
+void CWFrameMovie::OnClick(HWND, UINT, int, int) {
+  if (CkestuCamWnd* main = g_mainWindow) main->StepViewMode();
+}
+
+LRESULT CWFrameMovie::OnPaint(HWND hWnd, UINT, WPARAM, LPARAM) {
+  // Black behind the picture: the camera preview is drawn by its own timer, not by painting.
+  PAINTSTRUCT ps{};
+  HDC hDC = BeginPaint(hWnd, &ps);
+  if (hDC && m_pRoot) {
+    RECT rc{};
+    GetClientRect(hWnd, &rc);
+    FillRect(hDC, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  }
+  EndPaint(hWnd, &ps);
+  return 0;
 }
 
 LRESULT CWFrameMovie::OnTimer(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {

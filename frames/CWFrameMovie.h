@@ -62,6 +62,8 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   int GetPendingPhotos() const { return m_iPendingPhotos; }
   int GetPendingRecording() const { return m_iPendingRecording; }
   BOOL HasCapture() const { return m_pCapture != nullptr; }
+  // Frames the open camera has delivered so far; 0 without a camera.
+  double GetCameraFrameCount() const { return m_pCapture ? m_pCapture->get(kestu::kCapPropPosFrames) : 0; }
   BOOL IsRecording() const { return m_pVideoWriter != nullptr; }
   BOOL IsMediaOpen() const { return m_bMediaOpen; }
 
@@ -75,6 +77,7 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   int m_iDurationSeconds;     // duration of the open file in whole seconds
 
   LRESULT OnDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnPaint(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnTimer(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The camera steps, public so that benchmarks can drive them without the timers.
@@ -84,6 +87,10 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
 
  protected:
   BOOL FillsBlack() const override { return TRUE; }
+  // The whole frame is one tap surface: the background picture of audio playback.
+  void Build(HWND hWnd) override;
+  // A tap, or each half of a double tap, switches between the normal and the full view.
+  void OnClick(HWND hWnd, UINT message, int x, int y) override;
   // Keys end here: the movie player acts on them.
   HWND GetKeyTarget() override { return nullptr; }
 

@@ -238,6 +238,37 @@ TEST_F(ProgramRun, TapBetweenTheBarsTogglesTheFullView) {
   EXPECT_TRUE(IsWindowVisible(FindWindow(u"WFrameControlBar", nullptr)));
 }
 
+TEST_F(ProgramRun, TapOnThePictureStepsTheViewAndADoubleTapStepsItTwice) {
+  kestu::PlatformConfigOverride("camera", "source", "simulated");
+  Start();
+  CkestuCamWnd& wnd = m_objects->MainWindow();
+  kestu::test::RunFor(20000);  // past the start-up tick and the camera's open and settle steps
+  // Through the screen: with a camera picture the movie frame lies over the main window's middle.
+  HWND movie = FindWindow(u"WFrameMovie", nullptr);
+  ASSERT_NE(movie, nullptr);
+  ASSERT_EQ(WindowFromPoint(POINT{400, 240}), movie);
+  kestu::test::Tap(400, 240);
+  kestu::test::PumpUntilIdle();
+  EXPECT_EQ(wnd.GetViewMode(), 1);
+  EXPECT_FALSE(IsWindowVisible(FindWindow(u"WFrameControlBar", nullptr)));
+  RECT rc{};
+  GetWindowRect(movie, &rc);
+  EXPECT_TRUE(SameRect(rc, RECT{0, 0, 800, 480})) << "the picture fills the screen";
+  kestu::test::RunFor(1000);
+  // Two taps 200 ms apart in one spot: the first switches back to the normal view, the double tap it makes
+  // with the second switches once more, so the view ends where it was.
+  std::vector<int> modes;
+  for (int i = 0; i < 2; ++i) {
+    kestu::test::Tap(402, 243);
+    kestu::test::PumpUntilIdle();
+    modes.push_back(wnd.GetViewMode());
+    kestu::test::RunFor(200);
+  }
+  EXPECT_EQ(modes, (std::vector<int>{0, 1}));
+  EXPECT_FALSE(IsWindowVisible(FindWindow(u"WFrameControlBar", nullptr)));
+  kestu::PlatformConfigOverride("camera", "source", "");
+}
+
 TEST_F(ProgramRun, CursorHidesTwelveTicksAfterTheLastTouch) {
   Start();
   kestu::test::RunFor(6000);

@@ -172,12 +172,10 @@ if found.get('scale', 0) == 0 or abs(found['rate'] / found['scale'] - 12.0) > 1e
     sys.exit('rate is not 12 frames a second')
 if found.get('size') != (320, 240):
     sys.exit('clip size is not 320x240')
-# The clip takes every frame the frame step (33 ms) grabs, so at most one per step; at least what 12 a
-# second would give, with room for a loaded machine. The simulated sensor does not hold its frames back to
-# the 12 a second it is set to, so a clip from it holds more frames than its rate says.
-low, high = 12 * seconds * 0.4, seconds * 1000 / 33 * 1.2 + 2
-if found.get('frames', 0) > 12 * seconds * 1.6 + 2:
-    print('note: %d frames for %.1f s at 12 frames a second play %.1f s' % (found['frames'], seconds, found['frames'] / 12))
+# The sensor delivers 12 frames a second and the clip takes each one, so the clip plays about as long as it
+# was recorded: never more than 12 a second over the time between the taps (with half a second for the
+# file appearing after the record tap), and at least half of that on a loaded machine.
+low, high = 12 * seconds * 0.5, 12 * (seconds + 0.5) + 2
 if not low <= found.get('frames', 0) <= high:
     sys.exit('%d frames do not fit %.1f s of recording (%.0f..%.0f)' % (found.get('frames', 0), seconds, low, high))
 PY
@@ -196,22 +194,15 @@ check_jpeg "$(newest jpg)" 640x480
 tap "${video_mode[@]}"
 sleep 1
 
-# A tap in the middle of the picture should hide the title band and the control bar. The tap lands on the
-# movie frame, which covers the main window's middle area and does not switch the view yet, so this step
-# records the screenshot and says what it shows without failing; set full_view_required=1 once it does.
-full_view_required=0
+# A tap in the middle of the picture switches to the full view: the title band and the control bar go and
+# the picture fills the screen.
 tap "${middle[@]}"
 sleep 2
 shoot "$out/camera-full.png"
 echo "screenshot: $out/camera-full.png"
 bar=$(pixel "$out/camera-full.png" 40 450)
-if [[ $bar == "0,0,0" ]]; then
-  echo "full view: the control bar is gone"
-elif [[ $full_view_required -eq 1 ]]; then
-  fail "the bottom band still shows the control bar after the middle tap ($bar at 40,450)"
-else
-  echo "not checked: the middle tap left the normal view ($bar at 40,450)"
-fi
+[[ $bar == "0,0,0" ]] || fail "the bottom band still shows the control bar after the middle tap ($bar at 40,450)"
+echo "full view: the control bar is gone"
 
 # SIGTERM becomes the close request; the settings keep video mode and the 640x480 row.
 e2e_terminate
