@@ -2,6 +2,7 @@
 #include "app/AppGlobals.h"
 #include "app/startup/AppObjects.h"
 #include "app/startup/EntryPoint.h"
+#include "app/DevicePlatform.h"
 
 #include "foundation/FoundationGlobals.h"
 #include "platform/base/PlatformConfig.h"
@@ -267,6 +268,74 @@ TEST_F(ProgramRun, TapOnThePictureStepsTheViewAndADoubleTapStepsItTwice) {
   EXPECT_EQ(modes, (std::vector<int>{0, 1}));
   EXPECT_FALSE(IsWindowVisible(FindWindow(u"WFrameControlBar", nullptr)));
   kestu::PlatformConfigOverride("camera", "source", "");
+}
+
+TEST_F(ProgramRun, FramesTakeTheirPlacesInBothViews) {
+  kestu::PlatformConfigOverride("camera", "source", "simulated");
+  Start();
+  CkestuCamWnd& wnd = m_objects->MainWindow();
+  kestu::test::RunFor(20000);
+  const struct {
+    const WCHAR* name;
+    RECT normal;  // window rectangle in the normal view; empty when hidden there
+    RECT full;    // and in the full view; empty when hidden
+  } frames[] = {
+      {u"WFrameTitleBar", {0, 0, 800, 60}, {}},
+      {u"WFrameControlBar", {0, 407, 800, 480}, {}},
+      {u"WFrameMovie", {0, 0, 800, 480}, {0, 0, 800, 480}},
+  };
+  for (int view : {0, 1}) {
+    ASSERT_EQ(wnd.GetViewMode(), view);
+    for (const auto& f : frames) {
+      SCOPED_TRACE(kestu::WideToUtf8(f.name) + " in view " + std::to_string(view));
+      HWND hWnd = FindWindow(f.name, nullptr);
+      const RECT& want = view == 0 ? f.normal : f.full;
+      const bool shown = want.right > want.left;
+      EXPECT_EQ(IsWindowVisible(hWnd) != FALSE, shown);
+      RECT rc{};
+      GetWindowRect(hWnd, &rc);
+      if (shown) EXPECT_TRUE(SameRect(rc, want));
+    }
+    wnd.StepViewMode();
+  }
+  kestu::PlatformConfigOverride("camera", "source", "");
+}
+
+TEST_F(ProgramRun, MinimiseOnXpPassesThroughTheFullViewAndRestoreBringsTheViewBack) {
+  const WCHAR* const savedClass = g_osClass;
+  const struct {
+    const WCHAR* osClass;
+    int viewAtMinimise;
+    int viewWhileMinimised;
+    int viewAfterRestore;
+  } cases[] = {
+      {u"XP", 0, 1, 0},
+      {u"xp", 1, 1, 1},
+      {u"Win7", 0, 0, 0},
+      {u"Win7", 1, 1, 1},
+  };
+  Start();
+  CkestuCamWnd& wnd = m_objects->MainWindow();
+  kestu::test::RunFor(20000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(kestu::WideToUtf8(c.osClass) + " from view " + std::to_string(c.viewAtMinimise));
+    g_osClass = c.osClass;
+    if (wnd.GetViewMode() != c.viewAtMinimise) wnd.StepViewMode();
+    SendMessage(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    kestu::test::PumpUntilIdle();
+    EXPECT_EQ(wnd.GetViewMode(), c.viewWhileMinimised);
+    EXPECT_TRUE(IsIconic(m_hWnd));
+    // The second instance's restore request arrives the same way.
+    SendMessage(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    kestu::test::PumpUntilIdle();
+    EXPECT_EQ(wnd.GetViewMode(), c.viewAfterRestore);
+    EXPECT_FALSE(IsIconic(m_hWnd));
+    EXPECT_TRUE(IsWindowVisible(m_hWnd));
+    RECT rc{};
+    GetWindowRect(m_hWnd, &rc);
+    EXPECT_TRUE(SameRect(rc, RECT{0, 0, 800, 480}));
+  }
+  g_osClass = savedClass;
 }
 
 TEST_F(ProgramRun, CursorHidesTwelveTicksAfterTheLastTouch) {
