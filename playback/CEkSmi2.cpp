@@ -1,14 +1,17 @@
 #include "playback/CEkSmi2.h"
 
-#include "foundation/CEkBufferedFile.h"
 #include "foundation/CEkLanguage.h"
 #include "platform/base/Locale.h"
+#include "platform/base/LastError.h"
 #include "platform/base/Log.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/KernelObject.h"
 #include "playback/CEkSmiScanner.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -87,6 +90,13 @@ bool FindStyleValue(std::u16string_view body, std::u16string_view key, std::u16s
   return true;
 }
 
+// AppendText's rule: a space between the old text and the fragment unless the old text is empty or the
+// fragment starts with a line feed (an empty fragment is joined with a space too).
+bool JoinsWithSpace(size_t oldLength, char16_t fragmentFirst) { return oldLength > 0 && fragmentFirst != u'\n'; }
+
+// Text units reserved up front at most (8 MB); a larger file grows the store as it goes.
+constexpr size_t kReservedTextUnits = size_t{1} << 22;
+
 void LogField(const char* label, const std::u16string& value) {
   if (!kestu::LogEnabled(kLog)) return;
   std::u16string line = u"\t ";
@@ -98,11 +108,46 @@ void LogField(const char* label, const std::u16string& value) {
 
 }  // namespace
 
-// Grown entry by entry up to kMaxEntries, so that a short file costs little.
+namespace {
+
+// One timed text; its characters live in the shared text store.
+struct EntryRecord {
+  int m_iStart;        // SYNC start time in ms
+  int m_iClass;        // caption class index
+  uint32_t m_uText;    // index of its first character in the text store
+  uint32_t m_uLength;  // characters; 0 stands for no text
+};
+
+}  // namespace
+
+// The texts of all entries live in one store, entry after entry in file order. Only the newest entry ever
+// grows, so appending is a copy to the end of the store, and a long file costs a few large allocations
+// instead of one or more per entry. A store below 4 G characters holds every file the reader can open
+// (2 GB at most: a fragment is never longer than the bytes it came from, and a join adds at most one
+// character per tag of three bytes or more).
 struct CEkSmi2::Entries {
-  std::vector<int> m_iStart;             // SYNC start times in ms
-  std::vector<int> m_iClass;             // caption class index of each entry
-  std::vector<std::u16string> m_strText;  // accumulated text; empty stands for none
+  std::vector<EntryRecord> m_records;    // start times, classes and texts, at most kMaxEntries
+  std::unique_ptr<char16_t[]> m_pText;   // the text store; only the first m_uTextUsed are written
+  size_t m_uTextUsed = 0;                // characters in use
+  size_t m_uTextCapacity = 0;            // characters allocated
+
+  // The end of the store, with room for at least units more characters.
+  char16_t* Room(size_t units) {
+    if (m_uTextCapacity - m_uTextUsed < units) {
+      size_t capacity = std::max(m_uTextCapacity * 2, m_uTextUsed + units);
+      auto grown = std::make_unique_for_overwrite<char16_t[]>(capacity);
+      std::copy_n(m_pText.get(), m_uTextUsed, grown.get());
+      m_pText = std::move(grown);
+      m_uTextCapacity = capacity;
+    }
+    return m_pText.get() + m_uTextUsed;
+  }
+  void Clear() {
+    m_records.clear();
+    m_pText.reset();
+    m_uTextUsed = 0;
+    m_uTextCapacity = 0;
+  }
 };
 
 CEkSmi2::CEkSmi2() : m_pEntries(std::make_unique<Entries>()) {}
@@ -110,9 +155,7 @@ CEkSmi2::CEkSmi2() : m_pEntries(std::make_unique<Entries>()) {}
 CEkSmi2::~CEkSmi2() { Clear(); }
 
 void CEkSmi2::Clear() {
-  m_pEntries->m_iStart.clear();
-  m_pEntries->m_iClass.clear();
-  m_pEntries->m_strText.clear();
+  m_pEntries->Clear();
   m_iCurEntry = -1;
   m_iEntryCount = -1;
   for (ClassRecord& record : m_classes) record = ClassRecord();
@@ -127,7 +170,7 @@ void CEkSmi2::ResetNone() {
 }
 
 void CEkSmi2::AppendText(std::u16string& old, std::u16string_view fragment) {
-  if (!old.empty() && (fragment.empty() || fragment[0] != u'\n')) old.push_back(u' ');
+  if (JoinsWithSpace(old.size(), fragment.empty() ? 0 : fragment[0])) old.push_back(u' ');
   old.append(fragment);
 }
 
@@ -195,49 +238,86 @@ void CEkSmi2::ParseStyle(const std::u16string& text, CEkLanguage& lang) {
 }
 
 // Entries ascending by start time. Entries with equal times keep their file order, so the later
-// one of two simultaneous texts wins, as it did in the file.
+// one of two simultaneous texts wins, as it did in the file. The texts stay where they are.
 void CEkSmi2::SortEntries() {
-  Entries& e = *m_pEntries;
-  if (std::is_sorted(e.m_iStart.begin(), e.m_iStart.end())) return;
-  std::vector<int> order(e.m_iStart.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return e.m_iStart[a] < e.m_iStart[b]; });
-  Entries sorted;
-  for (int from : order) {
-    sorted.m_iStart.push_back(e.m_iStart[from]);
-    sorted.m_iClass.push_back(e.m_iClass[from]);
-    sorted.m_strText.push_back(std::move(e.m_strText[from]));
-  }
-  e = std::move(sorted);
+  std::vector<EntryRecord>& records = m_pEntries->m_records;
+  auto earlier = [](const EntryRecord& a, const EntryRecord& b) { return a.m_iStart < b.m_iStart; };
+  if (!std::is_sorted(records.begin(), records.end(), earlier))
+    std::stable_sort(records.begin(), records.end(), earlier);
 }
+
+namespace {
+
+// The file, open for reading while the reader needs it.
+class CFileHandle {
+ public:
+  explicit CFileHandle(LPCWSTR path)
+      : m_hFile(CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~CFileHandle() {
+    if (IsOpen()) CloseHandle(m_hFile);
+  }
+  CFileHandle(const CFileHandle&) = delete;
+  CFileHandle& operator=(const CFileHandle&) = delete;
+  bool IsOpen() const { return m_hFile != INVALID_HANDLE_VALUE && m_hFile != nullptr; }
+  HANDLE Get() const { return m_hFile; }
+  // Bytes the reader may take: a larger file is read up to its first 2 GB.
+  int Size() const {
+    DWORD high = 0;
+    SetLastError(ERROR_SUCCESS);  // a size of 0xFFFFFFFF is told from a failure by the error alone
+    DWORD low = GetFileSize(m_hFile, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return 0;
+    if (high != 0 || low > static_cast<DWORD>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(low);
+  }
+
+ private:
+  HANDLE m_hFile;  // owned
+};
+
+}  // namespace
 
 int CEkSmi2::Load(LPCWSTR path) {
   Clear();
   ResetNone();
   m_iEntryCount = -1;
-  CEkBufferedFile file;
-  if (!path || !file.Open(path)) return 0;
+  if (!path) return 0;
+  // The file is read in large blocks straight from its handle: the buffered reader's 4 KB blocks would
+  // cost a read call each.
+  CFileHandle file(path);
+  if (!file.IsOpen()) return 0;
+  const int size = file.Size();
 
   CEkLanguage lang;
   lang.SelectByLangId(GetSystemDefaultLangID());
   int codePage = lang.CodePage;
 
-  BYTE b0 = file.ReadByte();
-  BYTE b1 = file.ReadByte();
-  bool wide = b0 == 0xFF && b1 == 0xFE;
-  if (!wide) file.Seek(0);
-  CEkSmiScanner scanner(file, wide);
+  CEkSmiScanner scanner(file.Get(), size);
+  bool wide = scanner.ConsumeWideMark();
 
   Entries& e = *m_pEntries;
+  // Room for every text of the file at once in most files, so the store is rarely copied; pages that
+  // are never written cost nothing.
+  size_t units = static_cast<size_t>(wide ? size / 2 : size);
+  e.Room(std::min<size_t>(units + units / 2, kReservedTextUnits) + CEkSmiScanner::kMaxRunBytes + 2);
+  e.m_records.reserve(kMaxEntries);
   int last = -1;     // index of the entry being filled
   bool full = false; // 10000 entries stored: further SYNC blocks are ignored
   int state = kStart;
   std::u16string tag, text;
+  // Reads the following text onto the end of the newest entry, joined as AppendText joins it.
   auto append = [&](bool lineFeed) {
-    scanner.ReadText(text, codePage);
-    if (last < 0 || full) return;
-    if (lineFeed) text.insert(text.begin(), u'\n');
-    AppendText(e.m_strText[last], text);
+    if (last < 0 || full) {
+      scanner.ReadText(text, codePage);
+      return;
+    }
+    EntryRecord& entry = e.m_records[last];
+    char16_t* start = e.Room(CEkSmiScanner::kMaxRunBytes + 1);
+    char16_t* out = start;
+    if (lineFeed) *out++ = u'\n';
+    else if (JoinsWithSpace(entry.m_uLength, 0)) *out++ = u' ';
+    out += std::max(scanner.ReadText(out, codePage), 0);
+    e.m_uTextUsed += static_cast<size_t>(out - start);
+    entry.m_uLength += static_cast<uint32_t>(out - start);
   };
   auto drop = [&] { scanner.ReadText(text, codePage); };
 
@@ -266,9 +346,7 @@ int CEkSmi2::Load(LPCWSTR path) {
       state = kInSync;
       if (last + 1 < kMaxEntries) {
         ++last;
-        e.m_iStart.push_back(ParseInt(t.substr(startKey + 7)));
-        e.m_iClass.push_back(0);
-        e.m_strText.emplace_back();
+        e.m_records.push_back({ParseInt(t.substr(startKey + 7)), 0, static_cast<uint32_t>(e.m_uTextUsed), 0});
       } else {
         full = true;
       }
@@ -279,12 +357,11 @@ int CEkSmi2::Load(LPCWSTR path) {
       int cls = 0;
       for (int i = 1; i < m_iClassCount && cls == 0; ++i)
         if (EqualsNoCase(m_classes[i].m_strCode, code)) cls = i;
-      if (last >= 0 && !full) codePage = m_classes[cls].m_iCodePage;
-      scanner.ReadText(text, codePage);
       if (last >= 0 && !full) {
-        e.m_iClass[last] = cls;
-        AppendText(e.m_strText[last], text);
+        codePage = m_classes[cls].m_iCodePage;
+        e.m_records[last].m_iClass = cls;
       }
+      append(false);
     } else if (state >= kInBody && StartsWithNoCase(t, u"BR")) {
       state = kAfterBr;
       append(true);
@@ -314,15 +391,15 @@ int CEkSmi2::Load(LPCWSTR path) {
 bool CEkSmi2::GetText(int iTimeMs, WCHAR* pText, int iCapacity) {
   if (pText && iCapacity > 0) pText[0] = 0;
   if (m_iEntryCount <= 0) return false;
-  const Entries& e = *m_pEntries;
+  const std::vector<EntryRecord>& e = m_pEntries->m_records;
   int count = m_iEntryCount;
   int previous = m_iCurEntry;
   int i = std::clamp(previous, 0, count - 1);
-  while (i < count && (e.m_iStart[i] < iTimeMs || e.m_iClass[i] != m_iCurClass)) ++i;
+  while (i < count && (e[i].m_iStart < iTimeMs || e[i].m_iClass != m_iCurClass)) ++i;
   if (i >= count) i = count - 1;
-  while (i >= 0 && (e.m_iStart[i] > iTimeMs || e.m_iClass[i] != m_iCurClass)) --i;
+  while (i >= 0 && (e[i].m_iStart > iTimeMs || e[i].m_iClass != m_iCurClass)) --i;
   if (i >= 0 && pText && iCapacity > 0) {
-    const std::u16string& s = e.m_strText[i];
+    std::u16string_view s = GetEntryText(i);
     size_t n = std::min(s.size(), static_cast<size_t>(iCapacity - 1));
     std::copy_n(s.data(), n, pText);
     pText[n] = 0;
@@ -354,13 +431,15 @@ const CEkSmi2::ClassRecord* CEkSmi2::GetClassRecord(int index) const {
 }
 
 int CEkSmi2::GetEntryStart(int index) const {
-  return index >= 0 && index < m_iEntryCount ? m_pEntries->m_iStart[index] : 0;
+  return index >= 0 && index < m_iEntryCount ? m_pEntries->m_records[index].m_iStart : 0;
 }
 
 int CEkSmi2::GetEntryClass(int index) const {
-  return index >= 0 && index < m_iEntryCount ? m_pEntries->m_iClass[index] : 0;
+  return index >= 0 && index < m_iEntryCount ? m_pEntries->m_records[index].m_iClass : 0;
 }
 
-const std::u16string* CEkSmi2::GetEntryText(int index) const {
-  return index >= 0 && index < m_iEntryCount ? &m_pEntries->m_strText[index] : nullptr;
+std::u16string_view CEkSmi2::GetEntryText(int index) const {
+  if (index < 0 || index >= m_iEntryCount) return {};
+  const EntryRecord& entry = m_pEntries->m_records[index];
+  return std::u16string_view(m_pEntries->m_pText.get() + entry.m_uText, entry.m_uLength);
 }

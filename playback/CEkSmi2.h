@@ -54,7 +54,8 @@ class CEkSmi2 {
   int GetEntryCount() const { return m_iEntryCount; }
   int GetEntryStart(int index) const;
   int GetEntryClass(int index) const;
-  const std::u16string* GetEntryText(int index) const;
+  // Empty for an index out of range.
+  std::u16string_view GetEntryText(int index) const;
 
   // Parses one rule from the front of the text; returns the characters consumed and whether a rule
   // (selector and body) was found.

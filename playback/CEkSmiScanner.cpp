@@ -1,9 +1,10 @@
 #include "playback/CEkSmiScanner.h"
 
-#include "foundation/CEkBufferedFile.h"
 #include "platform/base/CodePage.h"
+#include "platform/sys/Files.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -11,49 +12,73 @@ bool IsBlank(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r' || c ==
 
 char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
 
+// Characters a text run treats specially; everything else is copied as it is.
+bool IsTextMarkup(char16_t c) { return c == u'<' || c == u'-' || c == u';' || IsBlank(c); }
+
 // "&nbsp" at the end of the run, letters in either case.
-bool EndsWithNbsp(const std::vector<char16_t>& units) {
-  size_t n = units.size();
+template <typename Unit>
+bool EndsWithNbsp(const Unit* run, int n) {
   if (n < 5) return false;
-  return units[n - 5] == u'&' && Lower(units[n - 4]) == u'n' && Lower(units[n - 3]) == u'b' &&
-         Lower(units[n - 2]) == u's' && Lower(units[n - 1]) == u'p';
+  return run[n - 5] == u'&' && Lower(run[n - 4]) == u'n' && Lower(run[n - 3]) == u'b' && Lower(run[n - 2]) == u's' &&
+         Lower(run[n - 1]) == u'p';
 }
 
 }  // namespace
 
-CEkSmiScanner::CEkSmiScanner(CEkBufferedFile& file, bool bWide)
-    : m_file(file),
-      m_bWide(bWide),
+CEkSmiScanner::CEkSmiScanner(HANDLE hFile, int iSize)
+    : m_hFile(hFile),
+      m_iSize(std::max(iSize, 0)),
       m_uAnsiCodePage(GetACP()),
-      m_iPosition(file.GetPosition()),
-      m_iSize(file.GetSize()),
-      m_chunk(kChunkBytes) {
-  m_units.reserve(kMaxRunBytes);
-}
+      m_pBuffer(std::make_unique_for_overwrite<BYTE[]>(kKeepBytes + kBlockBytes + 2)),
+      m_pBytes(std::make_unique_for_overwrite<BYTE[]>(kMaxRunBytes)),
+      m_pUnits(std::make_unique_for_overwrite<char16_t[]>(kMaxRunBytes)) {}
 
-bool CEkSmiScanner::Refill(BYTE& b) {
-  if (m_iPosition >= m_iSize) return false;
-  m_file.Seek(m_iPosition);
-  m_iChunkStart = m_iPosition;
-  m_iChunkLength = m_file.Read(m_chunk.data(), kChunkBytes);
-  if (m_iChunkLength <= 0) {
-    m_iChunkLength = 0;
-    m_iPosition = m_iSize;
+// Keeps the last few bytes before the cursor (and a lone byte of a split character) and reads the next
+// block behind them. False at the end of the file; a short or failed read ends the file there.
+bool CEkSmiScanner::Fill() {
+  if (Position() >= m_iSize || m_iBase + m_iLength >= m_iSize) return false;
+  int keepFrom = std::max(0, m_iCursor - kKeepBytes);
+  std::memmove(m_pBuffer.get(), m_pBuffer.get() + keepFrom, static_cast<size_t>(m_iLength - keepFrom));
+  m_iBase += keepFrom;
+  m_iCursor -= keepFrom;
+  m_iLength -= keepFrom;
+  int want = std::min(kKeepBytes + kBlockBytes + 2 - m_iLength, m_iSize - (m_iBase + m_iLength));
+  DWORD got = 0;
+  if (!ReadFile(m_hFile, m_pBuffer.get() + m_iLength, static_cast<DWORD>(want), &got, nullptr) || got == 0) {
+    m_iSize = m_iBase + m_iLength;
     return false;
   }
-  b = m_chunk[0];
-  ++m_iPosition;
+  m_iLength += static_cast<int>(got);
   return true;
 }
 
-void CEkSmiScanner::Rewind(int position) { m_iPosition = position; }
+template <bool kWide>
+bool CEkSmiScanner::GetAcrossBlock(char16_t& c) {
+  while (m_iCursor + (kWide ? 2 : 1) > m_iLength) {
+    if (!Fill()) {
+      m_iCursor = m_iLength;  // an odd last byte of a wide file is consumed and ends it
+      return false;
+    }
+  }
+  return Get<kWide>(c);
+}
+
+bool CEkSmiScanner::ConsumeWideMark() {
+  while (m_iLength - m_iCursor < 2 && Fill()) {
+  }
+  if (m_iLength - m_iCursor < 2 || m_pBuffer[m_iCursor] != 0xFF || m_pBuffer[m_iCursor + 1] != 0xFE) return false;
+  m_iCursor += 2;
+  m_bWide = true;
+  return true;
+}
 
 // Consumes tail when it follows; otherwise leaves the cursor where it was.
+template <bool kWide>
 bool CEkSmiScanner::Match(const char* tail) {
-  int start = m_iPosition;
+  int start = Position();
   for (const char* p = tail; *p; ++p) {
     char16_t c;
-    if (!Get(c) || c != static_cast<char16_t>(*p)) {
+    if (!Get<kWide>(c) || c != static_cast<char16_t>(*p)) {
       Rewind(start);
       return false;
     }
@@ -61,100 +86,117 @@ bool CEkSmiScanner::Match(const char* tail) {
   return true;
 }
 
-void CEkSmiScanner::Decode(std::u16string& out, int iCodePage) const {
-  if (m_bWide) {
-    out.assign(m_units.begin(), m_units.end());
-    return;
-  }
-  out.clear();
-  if (m_units.empty()) return;
+int CEkSmiScanner::Decode(const BYTE* pBytes, int iCount, char16_t* pOut, UINT uCodePage) const {
   // Seven-bit text reads the same in every ANSI code page: no conversion call for tags and most runs.
-  if (std::all_of(m_units.begin(), m_units.end(), [](char16_t c) { return c < 0x80; })) {
-    out.assign(m_units.begin(), m_units.end());
-    return;
+  if (std::all_of(pBytes, pBytes + iCount, [](BYTE b) { return b < 0x80; })) {
+    std::copy(pBytes, pBytes + iCount, pOut);
+    return iCount;
   }
-  std::string bytes(m_units.begin(), m_units.end());
-  UINT cp = iCodePage > 0 ? static_cast<UINT>(iCodePage) : m_uAnsiCodePage;
   // A byte never becomes more than one UTF-16 unit in these code pages, so one call does.
-  out.resize(bytes.size());
-  int n = MultiByteToWideChar(cp, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), static_cast<int>(out.size()));
-  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  int n = MultiByteToWideChar(uCodePage, 0, reinterpret_cast<const char*>(pBytes), iCount, pOut, iCount);
+  return std::max(n, 0);
 }
 
-int CEkSmiScanner::ReadTag(std::u16string& tag) {
+int CEkSmiScanner::ReadTag(std::u16string& tag) { return m_bWide ? ReadTagIn<true>(tag) : ReadTagIn<false>(tag); }
+
+template <bool kWide>
+int CEkSmiScanner::ReadTagIn(std::u16string& tag) {
   tag.clear();
-  m_units.clear();
   char16_t c = 0;
   for (;;) {
     do {
-      if (!Get(c)) return -1;
+      if (!Get<kWide>(c)) return -1;
     } while (IsBlank(c));
     if (c != u'<') return 0;  // a stray character: consumed, no tag
-    if (!Match("!--")) break;
+    if (!Match<kWide>("!--")) break;
     // A comment between tags is skipped entirely.
     char16_t a = 0, b = 0;
     for (;;) {
-      if (!Get(c)) return -1;
+      if (!Get<kWide>(c)) return -1;
       if (a == u'-' && b == u'-' && c == u'>') break;
       a = b;
       b = c;
     }
   }
-  const int unitBytes = m_bWide ? 2 : 1;
+  // A blank only becomes a space in front of the next other character, so the tag never outgrows
+  // the characters read.
+  char16_t* units = m_pUnits.get();
+  int n = 0;
   bool space = false;
-  for (int bytes = 0; bytes < kMaxRunBytes && Get(c); bytes += unitBytes) {
+  for (int bytes = 0; bytes < kMaxRunBytes && Get<kWide>(c); bytes += kWide ? 2 : 1) {
     if (c == u'>') break;
     if (IsBlank(c)) {
-      space = !m_units.empty();
+      space = n > 0;
       continue;
     }
-    if (space) m_units.push_back(u' ');
+    if (space) units[n++] = u' ';
     space = false;
-    m_units.push_back(c);
+    units[n++] = c;
   }
-  Decode(tag, CP_ACP);
-  return static_cast<int>(tag.size());
+  if (!kWide && std::any_of(units, units + n, [](char16_t u) { return u >= 0x80; })) {
+    BYTE* bytes = m_pBytes.get();
+    std::copy(units, units + n, bytes);
+    n = Decode(bytes, n, units, m_uAnsiCodePage);
+  }
+  tag.assign(units, static_cast<size_t>(n));
+  return n;
 }
 
-int CEkSmiScanner::ReadText(std::u16string& text, int iCodePage) {
-  text.clear();
-  m_units.clear();
-  if (m_iPosition >= m_iSize) return -1;
-  const int unitBytes = m_bWide ? 2 : 1;
+template <bool kWide, typename Unit>
+int CEkSmiScanner::CollectText(Unit* pRun) {
+  int n = 0;
   bool pending = false;
   int bytes = 0;
   while (bytes < kMaxRunBytes) {
-    int start = m_iPosition;
+    int start = Position();
     char16_t c;
-    if (!Get(c)) break;
-    bytes += unitBytes;
+    if (!Get<kWide>(c)) break;
+    bytes += kWide ? 2 : 1;
+    if (c >= 0x80 || !IsTextMarkup(c)) {
+      if (pending) pRun[n++] = u' ';
+      pending = false;
+      pRun[n++] = static_cast<Unit>(c);
+      continue;
+    }
     bool blank = IsBlank(c);
     if (c == u'<') {
-      if (!Match("!--")) {
+      if (!Match<kWide>("!--")) {
         Rewind(start);  // the tag is left for ReadTag
         break;
       }
       blank = true;
-    } else if (c == u'-' && Match("->")) {
+    } else if (c == u'-' && Match<kWide>("->")) {
       blank = true;
     }
     if (blank || c == u';') {
-      if (EndsWithNbsp(m_units)) {
+      if (EndsWithNbsp(pRun, n)) {
         // The non-breaking-space entity becomes a plain (pending) space.
-        m_units.resize(m_units.size() - 5);
-        while (!m_units.empty() && m_units.back() == u' ') m_units.pop_back();
-        pending = !m_units.empty();
+        n -= 5;
+        while (n > 0 && pRun[n - 1] == u' ') --n;
+        pending = n > 0;
         continue;
       }
       if (blank) {
-        pending = !m_units.empty();
+        pending = n > 0;
         continue;
       }
     }
-    if (pending) m_units.push_back(u' ');
+    if (pending) pRun[n++] = u' ';
     pending = false;
-    m_units.push_back(c);
+    pRun[n++] = static_cast<Unit>(c);
   }
-  Decode(text, iCodePage);
-  return static_cast<int>(text.size());
+  return n;
+}
+
+int CEkSmiScanner::ReadText(char16_t* pOut, int iCodePage) {
+  if (Position() >= m_iSize) return -1;
+  if (m_bWide) return CollectText<true>(pOut);
+  int n = CollectText<false>(m_pBytes.get());
+  return Decode(m_pBytes.get(), n, pOut, iCodePage > 0 ? static_cast<UINT>(iCodePage) : m_uAnsiCodePage);
+}
+
+int CEkSmiScanner::ReadText(std::u16string& text, int iCodePage) {
+  int n = ReadText(m_pUnits.get(), iCodePage);
+  text.assign(m_pUnits.get(), static_cast<size_t>(std::max(n, 0)));
+  return n;
 }

@@ -1,64 +1,70 @@
 #pragma once
-// Reads SAMI markup from a buffered file: tags and the character data between them,
-// in single-byte text or, after an FF FE mark, in UTF-16LE.
+// Reads SAMI markup from an open file: tags and the character data between them, in single-byte text or,
+// after an FF FE mark, in UTF-16LE.
 
 #include "platform/base/Types.h"
 
+#include <memory>
 #include <string>
-#include <vector>
-
-class CEkBufferedFile;
 
 class CEkSmiScanner {
  public:
   static constexpr int kMaxRunBytes = 10000;  // longest tag or text run kept
 
-  // bWide: the file is UTF-16LE and the cursor is past its mark.
-  CEkSmiScanner(CEkBufferedFile& file, bool bWide);
+  // Reads hFile (not owned, positioned at its start) up to iSize bytes.
+  CEkSmiScanner(HANDLE hFile, int iSize);
 
+  // Consumes an FF FE mark at the start of the file and switches to UTF-16LE; false when there is none.
+  bool ConsumeWideMark();
   // Reads the next tag into tag (without '<' and '>', inner whitespace collapsed).
   // Returns its length, 0 when a stray character was consumed instead, -1 at end of file.
   int ReadTag(std::u16string& tag);
-  // Reads character data up to the next tag, decoded with iCodePage in single-byte mode.
-  // Returns its length, or -1 when the file was already at its end.
+  // Reads character data up to the next tag, decoded with iCodePage in single-byte mode, into pOut, which
+  // has room for kMaxRunBytes units (a run never decodes to more). Returns the units written, or -1 when
+  // the file was already at its end.
+  int ReadText(char16_t* pOut, int iCodePage);
+  // The same into a string, which it replaces.
   int ReadText(std::u16string& text, int iCodePage);
 
  private:
-  // The file is taken in chunks through the buffered reader, so that a character costs an index
-  // into memory; the cursor may step back a few characters (Match, a '<' left for ReadTag).
-  bool NextByte(BYTE& b) {
-    unsigned offset = static_cast<unsigned>(m_iPosition - m_iChunkStart);
-    if (m_iPosition >= m_iSize || offset >= static_cast<unsigned>(m_iChunkLength)) return Refill(b);
-    b = m_chunk[offset];
-    ++m_iPosition;
-    return true;
-  }
-  bool Refill(BYTE& b);
-  // In wide mode the whole code unit is compared with the markup characters, so a character whose
-  // low byte happens to be '<' or a space (many Hangul syllables) stays text.
-  bool Get(char16_t& c) {
-    BYTE lo, hi;
-    if (!NextByte(lo)) return false;
-    if (!m_bWide) {
-      c = lo;
-      return true;
-    }
-    if (!NextByte(hi)) return false;  // an odd last byte ends the file
-    c = static_cast<char16_t>(lo | (hi << 8));
-    return true;
-  }
-  bool Match(const char* tail);
-  void Rewind(int position);
-  void Decode(std::u16string& out, int iCodePage) const;
+  // Blocks are read straight from the handle into one buffer that keeps a few bytes before the cursor,
+  // so the cursor may step back (Match, a '<' left for ReadTag) across a block edge.
+  static constexpr int kBlockBytes = 65536;
+  static constexpr int kKeepBytes = 16;
 
-  CEkBufferedFile& m_file;  // not owned
-  bool m_bWide;             // two bytes per character, low byte first
-  UINT m_uAnsiCodePage;     // the system code page, for tags and text of unknown code page
-  int m_iPosition;          // read cursor in the file
-  int m_iSize;              // file size
-  static constexpr int kChunkBytes = 65536;
-  std::vector<BYTE> m_chunk;  // file bytes from m_iChunkStart
-  int m_iChunkStart = 0;      // file position of m_chunk[0]
-  int m_iChunkLength = 0;     // bytes held in m_chunk
-  std::vector<char16_t> m_units;  // scratch: the run being collected (bytes in single-byte mode)
+  int Position() const { return m_iBase + m_iCursor; }
+  void Rewind(int position) { m_iCursor = position - m_iBase; }
+  // In wide mode the whole code unit is compared with the markup characters, so a character whose low
+  // byte happens to be '<' or a space (many Hangul syllables) stays text.
+  template <bool kWide>
+  bool Get(char16_t& c) {
+    if (m_iCursor + (kWide ? 2 : 1) > m_iLength) return GetAcrossBlock<kWide>(c);
+    const BYTE* p = m_pBuffer.get() + m_iCursor;
+    c = kWide ? static_cast<char16_t>(p[0] | (p[1] << 8)) : p[0];
+    m_iCursor += kWide ? 2 : 1;
+    return true;
+  }
+  template <bool kWide>
+  bool GetAcrossBlock(char16_t& c);
+  bool NextByte(BYTE& b);
+  bool Fill();
+  template <bool kWide>
+  bool Match(const char* tail);
+  template <bool kWide>
+  int ReadTagIn(std::u16string& tag);
+  // Collects a text run in file units (bytes in single-byte mode); returns how many.
+  template <bool kWide, typename Unit>
+  int CollectText(Unit* pRun);
+  int Decode(const BYTE* pBytes, int iCount, char16_t* pOut, UINT uCodePage) const;
+
+  HANDLE m_hFile;                     // not owned
+  int m_iSize;                        // file size in bytes
+  bool m_bWide = false;               // two bytes per character, low byte first
+  UINT m_uAnsiCodePage;               // the system code page, for tags and text of unknown code page
+  std::unique_ptr<BYTE[]> m_pBuffer;  // kKeepBytes + kBlockBytes file bytes from m_iBase
+  int m_iBase = 0;                    // file position of m_pBuffer[0]
+  int m_iCursor = 0;                  // read cursor, an index into m_pBuffer
+  int m_iLength = 0;                  // bytes held in m_pBuffer
+  std::unique_ptr<BYTE[]> m_pBytes;   // scratch: a single-byte run before decoding (kMaxRunBytes)
+  std::unique_ptr<char16_t[]> m_pUnits;  // scratch: a tag, or a text run read into a string (kMaxRunBytes)
 };

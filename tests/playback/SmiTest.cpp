@@ -187,7 +187,7 @@ TEST(Smi, Encodings) {
     std::u16string path = WriteHome("enc.smi", c.bytes);
     ASSERT_EQ(smi.Load(path.c_str()), 1);
     ASSERT_EQ(smi.GetEntryCount(), 1);
-    EXPECT_EQ(*smi.GetEntryText(0), c.text);
+    EXPECT_EQ(smi.GetEntryText(0), c.text);
   }
 }
 
@@ -203,6 +203,29 @@ TEST(Smi, CapacitiesCutExcessInput) {
   EXPECT_EQ(smi.GetClassCount(), CEkSmi2::kMaxClasses);
   ASSERT_EQ(smi.GetEntryCount(), CEkSmi2::kMaxEntries);
   EXPECT_EQ(smi.GetEntryStart(0), 20000 - 9999);
-  EXPECT_EQ(*smi.GetEntryText(0), u"t9999");
+  EXPECT_EQ(smi.GetEntryText(0), u"t9999");
   EXPECT_EQ(smi.GetEntryStart(9999), 20000);
+}
+
+// The file is read in blocks: markup that looks ahead or steps back (comments, "->", the entity, a tag
+// after text) reads the same wherever a block ends inside it.
+TEST(Smi, MarkupAcrossReadBlocks) {
+  const std::string head = std::string(kStyle) + "<BODY><!--";
+  const std::string tail = "--><SYNC Start=0><P Class=KRCC>x<!--c-->y&nbsp;z<BR>w</BODY>";
+  for (bool wide : {false, true}) {
+    // The part after the padding starts from a little before 64 KB to a little after it.
+    for (int at = 65536 - 48; at <= 65536 + 48; ++at) {
+      SCOPED_TRACE(testing::Message() << (wide ? "UTF-16 " : "ANSI ") << at);
+      int unitBytes = wide ? 2 : 1;
+      int markBytes = wide ? 2 : 0;
+      int pad = (at - markBytes) / unitBytes - static_cast<int>(head.size());
+      std::string markup = head + std::string(pad, 'p') + tail;
+      std::string bytes = wide ? Utf16(std::u16string(markup.begin(), markup.end())) : markup;
+      CEkSmi2 smi;
+      std::u16string path = WriteHome("blocks.smi", bytes);
+      ASSERT_EQ(smi.Load(path.c_str()), 1);
+      ASSERT_EQ(smi.GetEntryCount(), 1);
+      EXPECT_EQ(smi.GetEntryText(0), u"x c y z\nw");
+    }
+  }
 }
