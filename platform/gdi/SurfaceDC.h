@@ -8,7 +8,7 @@
 namespace kestu {
 
 // A DC drawing on surface, limited to clip (surface coordinates) when one is given.
-// The surface must outlive the DC.
+// The DC holds its own reference, so a DC kept past its window draws into the old surface harmlessly.
 HDC CreateSurfaceDC(pixman_image_t* surface, const pixman_region32_t* clip);
 void DestroySurfaceDC(HDC dc);
 
