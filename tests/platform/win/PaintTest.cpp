@@ -87,6 +87,16 @@ TEST_F(PaintTest, WindowRegionClipsPaintingAndTheScreen) {
   EXPECT_EQ(kestu::test::ScreenPixel(25, 50), below);
   SetWindowRgn(h, nullptr, TRUE);
   EXPECT_EQ(kestu::test::ScreenPixel(75, 50), top);
+
+  // A DC kept past its window still draws somewhere safe, and reaches no other window.
+  HDC stale = GetDC(h);
+  DestroyWindow(h);
+  kestu::test::PumpUntilIdle();
+  HBRUSH late = CreateSolidBrush(RGB(2, 2, 2));
+  FillRect(stale, &all, late);
+  DeleteObject(late);
+  EXPECT_EQ(ReleaseDC(h, stale), 1);
+  EXPECT_EQ(kestu::test::ScreenPixel(25, 50), below);
 }
 
 TEST_F(PaintTest, LayeredWindowBlendsWithConstantAlphaAndColourKey) {
