@@ -338,6 +338,56 @@ TEST_F(ProgramRun, MinimiseOnXpPassesThroughTheFullViewAndRestoreBringsTheViewBa
   g_osClass = savedClass;
 }
 
+TEST_F(ProgramRun, RotationMovesTheFullViewAndKeepsTheNormalWindowInPlace) {
+  Start();
+  CkestuCamWnd& wnd = m_objects->MainWindow();
+  kestu::test::RunFor(20000);
+  RECT rc{};
+  // Normal view: the window stays where it is.
+  kestu::SetMonitors({RECT{0, 0, 480, 800}});
+  kestu::test::RunFor(500);
+  GetWindowRect(m_hWnd, &rc);
+  EXPECT_TRUE(SameRect(rc, RECT{0, 0, 800, 480}));
+  // Full view: the window follows the new screen, and leaving it uses the rotated normal rectangle.
+  kestu::SetMonitors({RECT{0, 0, 800, 480}});
+  kestu::test::RunFor(500);
+  wnd.StepViewMode();
+  ASSERT_EQ(wnd.GetViewMode(), 1);
+  kestu::SetMonitors({RECT{0, 0, 480, 800}});
+  kestu::test::RunFor(500);
+  GetWindowRect(m_hWnd, &rc);
+  EXPECT_TRUE(SameRect(rc, RECT{0, 0, 480, 800}));
+  wnd.StepViewMode();
+  GetWindowRect(m_hWnd, &rc);
+  EXPECT_TRUE(SameRect(rc, RECT{0, 0, 480, 800})) << "the normal rectangle was turned with the screen";
+  EXPECT_TRUE(IsWindowVisible(FindWindow(u"WFrameControlBar", nullptr)));
+  RECT bar{};
+  GetWindowRect(FindWindow(u"WFrameControlBar", nullptr), &bar);
+  EXPECT_TRUE(SameRect(bar, RECT{0, 727, 480, 800}));
+}
+
+TEST_F(ProgramRun, FullViewGoesToTheSecondMonitorWithTheFloatingIconOnTheFirst) {
+  Start();
+  CkestuCamWnd& wnd = m_objects->MainWindow();
+  kestu::test::RunFor(20000);
+  kestu::SetMonitors({RECT{0, 0, 800, 480}, RECT{800, 0, 1824, 600}});
+  kestu::test::RunFor(500);
+  HWND icon = FindWindow(u"DlgDualIcon", nullptr);
+  EXPECT_FALSE(IsWindowVisible(icon));
+  wnd.StepViewMode();
+  kestu::test::RunFor(500);  // the housekeeping tick puts the icon in its corner
+  RECT rc{};
+  GetWindowRect(m_hWnd, &rc);
+  EXPECT_TRUE(SameRect(rc, RECT{800, 0, 1824, 600}));
+  EXPECT_TRUE(IsWindowVisible(icon));
+  GetWindowRect(icon, &rc);
+  EXPECT_TRUE(SameRect(rc, RECT{752, 432, 794, 474})) << "42 x 42, 6 pixels from the work area's corner";
+  wnd.StepViewMode();
+  EXPECT_FALSE(IsWindowVisible(icon));
+  GetWindowRect(m_hWnd, &rc);
+  EXPECT_TRUE(SameRect(rc, RECT{0, 0, 800, 480}));
+}
+
 TEST_F(ProgramRun, CursorHidesTwelveTicksAfterTheLastTouch) {
   Start();
   kestu::test::RunFor(6000);
