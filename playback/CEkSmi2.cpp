@@ -46,11 +46,24 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view word) {
   return true;
 }
 
+// The same with a literal word, whose length the compiler then knows (tags are classified by these).
+template <size_t N>
+bool StartsWithWord(std::u16string_view text, const char16_t (&word)[N]) {
+  return StartsWithNoCase(text, std::u16string_view(word, N - 1));
+}
+
 // Position of word in text (case ignored) at or after from, or npos.
 size_t FindNoCase(std::u16string_view text, std::u16string_view word, size_t from = 0) {
   if (word.size() > text.size()) return std::u16string_view::npos;
-  for (size_t i = from; i + word.size() <= text.size(); ++i)
+  // A first character without case (the keys start with a space) is looked for directly.
+  bool caseless = !word.empty() && Lower(word[0]) == word[0] && !(word[0] >= u'a' && word[0] <= u'z');
+  for (size_t i = from; i + word.size() <= text.size(); ++i) {
+    if (caseless) {
+      i = text.find(word[0], i);
+      if (i == std::u16string_view::npos || i + word.size() > text.size()) break;
+    }
     if (StartsWithNoCase(text.substr(i), word)) return i;
+  }
   return std::u16string_view::npos;
 }
 
@@ -326,19 +339,19 @@ int CEkSmi2::Load(LPCWSTR path) {
     if (n < 0) break;
     if (n == 0) continue;
     std::u16string_view t(tag);
-    bool isSync = StartsWithNoCase(t, u"SYNC ");
-    bool isP = StartsWithNoCase(t, u"P ");
+    bool isSync = StartsWithWord(t, u"SYNC ");
+    bool isP = StartsWithWord(t, u"P ");
     size_t startKey = isSync ? FindNoCase(t, u" START=", 1) : std::u16string_view::npos;
     size_t classKey = isP ? FindNoCase(t, u" CLASS=", 1) : std::u16string_view::npos;
 
-    if (StartsWithNoCase(t, u"/BODY")) {
+    if (StartsWithWord(t, u"/BODY")) {
       state = kBodyEnd;
-    } else if (StartsWithNoCase(t, u"BODY")) {
+    } else if (StartsWithWord(t, u"BODY")) {
       state = kInBody;
       drop();
-    } else if (StartsWithNoCase(t, u"/STYLE")) {
+    } else if (StartsWithWord(t, u"/STYLE")) {
       state = kStyleEnd;
-    } else if (StartsWithNoCase(t, u"STYLE")) {
+    } else if (StartsWithWord(t, u"STYLE")) {
       state = kInStyle;
       scanner.ReadText(text, codePage);
       ParseStyle(text, lang);
@@ -362,7 +375,7 @@ int CEkSmi2::Load(LPCWSTR path) {
         e.m_records[last].m_iClass = cls;
       }
       append(false);
-    } else if (state >= kInBody && StartsWithNoCase(t, u"BR")) {
+    } else if (state >= kInBody && StartsWithWord(t, u"BR")) {
       state = kAfterBr;
       append(true);
     } else if (state >= kInBody && !isSync && !isP) {

@@ -4,16 +4,27 @@
 #include "platform/sys/Files.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <cstring>
 
 namespace {
 
-bool IsBlank(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; }
+// Bit c set for the characters below 64 that the markup gives a meaning.
+constexpr uint64_t Bits(std::initializer_list<char> chars) {
+  uint64_t bits = 0;
+  for (char c : chars) bits |= uint64_t{1} << c;
+  return bits;
+}
+constexpr uint64_t kBlankBits = Bits({'\t', '\n', '\r', ' '});
+constexpr uint64_t kTextMarkupBits = kBlankBits | Bits({'<', '-', ';'});
+
+bool IsBlank(char16_t c) { return c < 64 && ((kBlankBits >> c) & 1); }
 
 char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
 
 // Characters a text run treats specially; everything else is copied as it is.
-bool IsTextMarkup(char16_t c) { return c == u'<' || c == u'-' || c == u';' || IsBlank(c); }
+bool IsTextMarkup(char16_t c) { return c < 64 && ((kTextMarkupBits >> c) & 1); }
 
 // "&nbsp" at the end of the run, letters in either case.
 template <typename Unit>
@@ -123,7 +134,8 @@ int CEkSmiScanner::ReadTagIn(std::u16string& tag) {
   char16_t* units = m_pUnits.get();
   int n = 0;
   bool space = false;
-  for (int bytes = 0; bytes < kMaxRunBytes && Get<kWide>(c); bytes += kWide ? 2 : 1) {
+  CLocalCursor<kWide> cursor(*this);
+  for (int bytes = 0; bytes < kMaxRunBytes && cursor.Get(c); bytes += kWide ? 2 : 1) {
     if (c == u'>') break;
     if (IsBlank(c)) {
       space = n > 0;
@@ -133,6 +145,7 @@ int CEkSmiScanner::ReadTagIn(std::u16string& tag) {
     space = false;
     units[n++] = c;
   }
+  cursor.Store();
   if (!kWide && std::any_of(units, units + n, [](char16_t u) { return u >= 0x80; })) {
     BYTE* bytes = m_pBytes.get();
     std::copy(units, units + n, bytes);
@@ -147,12 +160,12 @@ int CEkSmiScanner::CollectText(Unit* pRun) {
   int n = 0;
   bool pending = false;
   int bytes = 0;
+  CLocalCursor<kWide> cursor(*this);
   while (bytes < kMaxRunBytes) {
-    int start = Position();
     char16_t c;
-    if (!Get<kWide>(c)) break;
+    if (!cursor.Get(c)) break;
     bytes += kWide ? 2 : 1;
-    if (c >= 0x80 || !IsTextMarkup(c)) {
+    if (!IsTextMarkup(c)) {
       if (pending) pRun[n++] = u' ';
       pending = false;
       pRun[n++] = static_cast<Unit>(c);
@@ -160,13 +173,17 @@ int CEkSmiScanner::CollectText(Unit* pRun) {
     }
     bool blank = IsBlank(c);
     if (c == u'<') {
-      if (!Match<kWide>("!--")) {
-        Rewind(start);  // the tag is left for ReadTag
-        break;
-      }
+      cursor.Store();
+      int start = Position() - (kWide ? 2 : 1);
+      bool comment = Match<kWide>("!--");
+      if (!comment) Rewind(start);  // the tag is left for ReadTag
+      cursor.Load();
+      if (!comment) break;
       blank = true;
-    } else if (c == u'-' && Match<kWide>("->")) {
-      blank = true;
+    } else if (c == u'-') {
+      cursor.Store();
+      blank = Match<kWide>("->");
+      cursor.Load();
     }
     if (blank || c == u';') {
       if (EndsWithNbsp(pRun, n)) {
@@ -185,6 +202,7 @@ int CEkSmiScanner::CollectText(Unit* pRun) {
     pending = false;
     pRun[n++] = static_cast<Unit>(c);
   }
+  cursor.Store();
   return n;
 }
 

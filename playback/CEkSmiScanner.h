@@ -46,6 +46,35 @@ class CEkSmiScanner {
   }
   template <bool kWide>
   bool GetAcrossBlock(char16_t& c);
+  // The cursor held in locals through a hot loop (the members would be reloaded after every store of a
+  // byte); Store puts it back before anything that moves it, Load takes it up again.
+  template <bool kWide>
+  class CLocalCursor {
+   public:
+    explicit CLocalCursor(CEkSmiScanner& scanner) : m_scanner(scanner), m_pStart(scanner.m_pBuffer.get()) { Load(); }
+    bool Get(char16_t& c) {
+      if (m_pEnd - m_p < (kWide ? 2 : 1)) {
+        Store();
+        bool got = m_scanner.GetAcrossBlock<kWide>(c);
+        Load();
+        return got;
+      }
+      c = kWide ? static_cast<char16_t>(m_p[0] | (m_p[1] << 8)) : m_p[0];
+      m_p += kWide ? 2 : 1;
+      return true;
+    }
+    void Store() { m_scanner.m_iCursor = static_cast<int>(m_p - m_pStart); }
+    void Load() {
+      m_p = m_pStart + m_scanner.m_iCursor;
+      m_pEnd = m_pStart + m_scanner.m_iLength;
+    }
+
+   private:
+    CEkSmiScanner& m_scanner;  // the scanner whose cursor this is
+    const BYTE* m_pStart;      // the scanner's buffer, which never moves
+    const BYTE* m_p;           // the cursor
+    const BYTE* m_pEnd;        // end of the bytes held
+  };
   bool NextByte(BYTE& b);
   bool Fill();
   template <bool kWide>
