@@ -237,7 +237,7 @@ void CDriveTable::BuildLocked() {
 
   DriveInfo home;
   home.letter = u'C';
-  home.root = RealFolder(HomeFolder());
+  home.root = HomeRootLocked();
   home.type = DRIVE_FIXED;
   m_drives[u'C'] = home;
 
@@ -287,6 +287,11 @@ void CDriveTable::BuildLocked() {
   }
 }
 
+const std::string& CDriveTable::HomeRootLocked() {
+  if (!m_homeRoot) m_homeRoot = RealFolder(HomeFolder());
+  return *m_homeRoot;
+}
+
 void CDriveTable::ScanMountsLocked() {
   if (!PlatformConfigBool("drives", "mounts", true)) return;
   std::vector<Mount> mounts = ReadMounts(true);
@@ -320,6 +325,16 @@ std::optional<DriveInfo> CDriveTable::Find(WCHAR letter) {
   return it->second;
 }
 
+std::optional<std::string> CDriveTable::Root(WCHAR letter) {
+  if (letter == u'C' || letter == u'c') {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return HomeRootLocked();
+  }
+  auto drive = Find(letter);
+  if (!drive) return std::nullopt;
+  return drive->root;
+}
+
 std::optional<DriveInfo> CDriveTable::DriveHolding(const std::string& path) {
   std::lock_guard<std::mutex> lock(m_lock);
   BuildLocked();
@@ -342,6 +357,7 @@ std::vector<DriveInfo> CDriveTable::Present() {
 void CDriveTable::Reset() {
   std::lock_guard<std::mutex> lock(m_lock);
   m_built = false;
+  m_homeRoot.reset();
   m_drives.clear();
   m_mountLetters.clear();
 }

@@ -28,6 +28,9 @@ class CDriveTable {
 
   // The drive of a letter (either case) when it exists now.
   std::optional<DriveInfo> Find(WCHAR letter);
+  // The Linux folder of a drive letter (either case) when it exists now. C: is the home folder and needs no
+  // look at the mount table, so a run that only opens files under it never reads the table.
+  std::optional<std::string> Root(WCHAR letter);
   // The drive whose folder holds the (normalised, absolute) Linux path, the deepest one when drives nest.
   std::optional<DriveInfo> DriveHolding(const std::string& path);
   // Every drive that exists now, mounted volumes re-read first.
@@ -42,6 +45,7 @@ class CDriveTable {
   };
 
   void BuildLocked();
+  const std::string& HomeRootLocked();
   void ScanMountsLocked();
   // Every mount, or only the volumes that get drive letters.
   std::vector<Mount> ReadMounts(bool volumesOnly) const;
@@ -50,6 +54,7 @@ class CDriveTable {
 
   std::mutex m_lock;                                // guards everything below
   bool m_built = false;                             // the fixed part (home, declared, program) is built
+  std::optional<std::string> m_homeRoot;            // C:'s folder once asked for; the built table agrees
   std::map<WCHAR, DriveInfo> m_drives;              // present drives by letter
   std::map<std::string, WCHAR> m_mountLetters;      // mount point -> letter given this run
   std::vector<Mount> m_mounts;                      // the mount table last read

@@ -117,11 +117,7 @@ std::optional<std::u16string> LinuxToWindowsPath(std::string_view path) {
   return out;
 }
 
-std::optional<std::string> DriveRootFolder(WCHAR drive) {
-  auto entry = CDriveTable::Instance().Find(drive);
-  if (!entry) return std::nullopt;
-  return entry->root;
-}
+std::optional<std::string> DriveRootFolder(WCHAR drive) { return CDriveTable::Instance().Root(drive); }
 
 std::optional<int> GetStorageBusType(WCHAR drive) {
   auto entry = CDriveTable::Instance().Find(drive);
