@@ -139,7 +139,8 @@ void SimulatedSensor::Render() {
   int thickness = std::max(1, static_cast<int>(2 * scale));
   int baseline = 0;
   cv::Size text = cv::getTextSize(clock, cv::FONT_HERSHEY_SIMPLEX, scale, thickness, &baseline);
-  cv::Point origin(std::max(2, w / 40), std::max(2, h / 30) + text.height);
+  // A fifth of the way down: below the title band that covers the picture's top in the normal view.
+  cv::Point origin(std::max(2, w / 40), h / 5 + text.height);
   cv::rectangle(m_frame, cv::Rect(origin.x - 4, origin.y - text.height - 4, text.width + 8, text.height + baseline + 8),
                 cv::Scalar(0, 0, 0), cv::FILLED);
   cv::putText(m_frame, clock, origin, cv::FONT_HERSHEY_SIMPLEX, scale, cv::Scalar(255, 255, 255), thickness, cv::LINE_AA);
