@@ -27,8 +27,7 @@ char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char1
 bool IsTextMarkup(char16_t c) { return c < 64 && ((kTextMarkupBits >> c) & 1); }
 
 // "&nbsp" at the end of the run, letters in either case.
-template <typename Unit>
-bool EndsWithNbsp(const Unit* run, int n) {
+bool EndsWithNbsp(const char16_t* run, int n) {
   if (n < 5) return false;
   return run[n - 5] == u'&' && Lower(run[n - 4]) == u'n' && Lower(run[n - 3]) == u'b' && Lower(run[n - 2]) == u's' &&
          Lower(run[n - 1]) == u'p';
@@ -97,14 +96,16 @@ bool CEkSmiScanner::Match(const char* tail) {
   return true;
 }
 
-int CEkSmiScanner::Decode(const BYTE* pBytes, int iCount, char16_t* pOut, UINT uCodePage) const {
+// Single-byte units (bytes widened as they were read) become the text they stand for in uCodePage, in place.
+int CEkSmiScanner::Decode(char16_t* pUnits, int iCount, UINT uCodePage) const {
   // Seven-bit text reads the same in every ANSI code page: no conversion call for tags and most runs.
-  if (std::all_of(pBytes, pBytes + iCount, [](BYTE b) { return b < 0x80; })) {
-    std::copy(pBytes, pBytes + iCount, pOut);
-    return iCount;
-  }
+  char16_t bits = 0;
+  for (int i = 0; i < iCount; ++i) bits |= pUnits[i];
+  if (bits < 0x80) return iCount;
+  BYTE* bytes = m_pBytes.get();
+  std::copy(pUnits, pUnits + iCount, bytes);
   // A byte never becomes more than one UTF-16 unit in these code pages, so one call does.
-  int n = MultiByteToWideChar(uCodePage, 0, reinterpret_cast<const char*>(pBytes), iCount, pOut, iCount);
+  int n = MultiByteToWideChar(uCodePage, 0, reinterpret_cast<const char*>(bytes), iCount, pUnits, iCount);
   return std::max(n, 0);
 }
 
@@ -146,17 +147,13 @@ int CEkSmiScanner::ReadTagIn(std::u16string& tag) {
     units[n++] = c;
   }
   cursor.Store();
-  if (!kWide && std::any_of(units, units + n, [](char16_t u) { return u >= 0x80; })) {
-    BYTE* bytes = m_pBytes.get();
-    std::copy(units, units + n, bytes);
-    n = Decode(bytes, n, units, m_uAnsiCodePage);
-  }
+  if (!kWide) n = Decode(units, n, m_uAnsiCodePage);
   tag.assign(units, static_cast<size_t>(n));
   return n;
 }
 
-template <bool kWide, typename Unit>
-int CEkSmiScanner::CollectText(Unit* pRun) {
+template <bool kWide>
+int CEkSmiScanner::CollectText(char16_t* pRun) {
   int n = 0;
   bool pending = false;
   int bytes = 0;
@@ -168,7 +165,7 @@ int CEkSmiScanner::CollectText(Unit* pRun) {
     if (!IsTextMarkup(c)) {
       if (pending) pRun[n++] = u' ';
       pending = false;
-      pRun[n++] = static_cast<Unit>(c);
+      pRun[n++] = c;
       continue;
     }
     bool blank = IsBlank(c);
@@ -200,7 +197,7 @@ int CEkSmiScanner::CollectText(Unit* pRun) {
     }
     if (pending) pRun[n++] = u' ';
     pending = false;
-    pRun[n++] = static_cast<Unit>(c);
+    pRun[n++] = c;
   }
   cursor.Store();
   return n;
@@ -209,8 +206,8 @@ int CEkSmiScanner::CollectText(Unit* pRun) {
 int CEkSmiScanner::ReadText(char16_t* pOut, int iCodePage) {
   if (Position() >= m_iSize) return -1;
   if (m_bWide) return CollectText<true>(pOut);
-  int n = CollectText<false>(m_pBytes.get());
-  return Decode(m_pBytes.get(), n, pOut, iCodePage > 0 ? static_cast<UINT>(iCodePage) : m_uAnsiCodePage);
+  int n = CollectText<false>(pOut);
+  return Decode(pOut, n, iCodePage > 0 ? static_cast<UINT>(iCodePage) : m_uAnsiCodePage);
 }
 
 int CEkSmiScanner::ReadText(std::u16string& text, int iCodePage) {

@@ -81,10 +81,10 @@ class CEkSmiScanner {
   bool Match(const char* tail);
   template <bool kWide>
   int ReadTagIn(std::u16string& tag);
-  // Collects a text run in file units (bytes in single-byte mode); returns how many.
-  template <bool kWide, typename Unit>
-  int CollectText(Unit* pRun);
-  int Decode(const BYTE* pBytes, int iCount, char16_t* pOut, UINT uCodePage) const;
+  // Collects a text run in file units (bytes widened one by one in single-byte mode); returns how many.
+  template <bool kWide>
+  int CollectText(char16_t* pRun);
+  int Decode(char16_t* pUnits, int iCount, UINT uCodePage) const;
 
   HANDLE m_hFile;                     // not owned
   int m_iSize;                        // file size in bytes
