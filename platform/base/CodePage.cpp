@@ -5,9 +5,11 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <vector>
 #include <utility>
 
 namespace kestu {
@@ -37,19 +39,26 @@ const char* IconvName(UINT codePage) {
   }
 }
 
+// The ANSI code pages decode to code points (host-order 32-bit, iconv's own form, so no second converter
+// module has to be loaded for the wide side). UTF-8 decodes to UTF-16LE, whose converter refuses encoded
+// surrogates as Windows does; the code-point form would let them through.
+size_t WideUnitBytes(UINT codePage) { return codePage == CP_UTF8 ? 2 : 4; }
+
 // iconv descriptors are not thread-safe and slow to open, so each thread keeps its own.
 class CIconvCache {
  public:
   ~CIconvCache() {
     for (auto& [key, cd] : m_open) iconv_close(cd);
   }
-  // toWide: code page -> UTF-16LE; otherwise UTF-16LE -> code page. Null when iconv lacks the code page.
+  // toWide: code page -> wide (see WideUnitBytes); otherwise UTF-16LE -> code page. Null when iconv lacks the
+  // code page.
   iconv_t Get(UINT codePage, bool toWide) {
     auto key = std::make_pair(codePage, toWide);
     if (auto it = m_open.find(key); it != m_open.end()) return it->second;
     const char* name = IconvName(codePage);
     if (!name) return nullptr;
-    iconv_t cd = toWide ? iconv_open("UTF-16LE", name) : iconv_open(name, "UTF-16LE");
+    iconv_t cd = toWide ? iconv_open(WideUnitBytes(codePage) == 4 ? "WCHAR_T" : "UTF-16LE", name)
+                        : iconv_open(name, "UTF-16LE");
     if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
     m_open.emplace(key, cd);
     return cd;
@@ -57,6 +66,9 @@ class CIconvCache {
 
  private:
   std::map<std::pair<UINT, bool>, iconv_t> m_open;  // (code page, direction) -> descriptor
+
+ public:
+  std::vector<char32_t> m_decoded;  // Decode's output buffer, kept between calls
 };
 
 thread_local CIconvCache t_iconv;
@@ -69,24 +81,31 @@ bool Decode(UINT codePage, const char* text, size_t length, std::u16string& out,
   if (!cd) return false;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   out.clear();
-  std::string buf(length * 2 + 16, '\0');
+  out.reserve(length);
+  std::vector<char32_t>& buf = t_iconv.m_decoded;
+  buf.resize(std::max<size_t>(buf.size(), length + 16));
   char* in = const_cast<char*>(text);
   size_t inLeft = length;
+  const bool codePoints = WideUnitBytes(codePage) == 4;
   auto flush = [&](char* outPtr) {
-    size_t bytes = static_cast<size_t>(outPtr - buf.data());
-    for (size_t i = 0; i + 1 < bytes; i += 2)
-      out.push_back(static_cast<char16_t>(static_cast<unsigned char>(buf[i]) | (static_cast<unsigned char>(buf[i + 1]) << 8)));
+    const char* p = reinterpret_cast<const char*>(buf.data());
+    if (codePoints) {
+      for (; p < outPtr; p += 4) AppendUtf16(out, *reinterpret_cast<const char32_t*>(p));
+    } else {
+      for (; p + 1 < outPtr; p += 2)
+        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8)));
+    }
   };
   // Some converters (1258) hold a character back in case a combining mark follows; this lets it out.
   auto drain = [&]() {
-    char* outPtr = buf.data();
-    size_t outLeft = buf.size();
+    char* outPtr = reinterpret_cast<char*>(buf.data());
+    size_t outLeft = buf.size() * sizeof(char32_t);
     iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
     flush(outPtr);
   };
   while (inLeft > 0) {
-    char* outPtr = buf.data();
-    size_t outLeft = buf.size();
+    char* outPtr = reinterpret_cast<char*>(buf.data());
+    size_t outLeft = buf.size() * sizeof(char32_t);
     size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
     int err = errno;
     flush(outPtr);
