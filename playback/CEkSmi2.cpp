@@ -7,6 +7,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/KernelObject.h"
 #include "playback/CEkSmiScanner.h"
+#include "playback/CEkSmiTextStore.h"
 
 #include <algorithm>
 #include <climits>
@@ -121,49 +122,7 @@ void LogField(const char* label, const std::u16string& value) {
 
 }  // namespace
 
-namespace {
-
-// One timed text; its characters live in the shared text store.
-struct EntryRecord {
-  int m_iStart;        // SYNC start time in ms
-  int m_iClass;        // caption class index
-  uint32_t m_uText;    // index of its first character in the text store
-  uint32_t m_uLength;  // characters; 0 stands for no text
-};
-
-}  // namespace
-
-// The texts of all entries live in one store, entry after entry in file order. Only the newest entry ever
-// grows, so appending is a copy to the end of the store, and a long file costs a few large allocations
-// instead of one or more per entry. A store below 4 G characters holds every file the reader can open
-// (2 GB at most: a fragment is never longer than the bytes it came from, and a join adds at most one
-// character per tag of three bytes or more).
-struct CEkSmi2::Entries {
-  std::vector<EntryRecord> m_records;    // start times, classes and texts, at most kMaxEntries
-  std::unique_ptr<char16_t[]> m_pText;   // the text store; only the first m_uTextUsed are written
-  size_t m_uTextUsed = 0;                // characters in use
-  size_t m_uTextCapacity = 0;            // characters allocated
-
-  // The end of the store, with room for at least units more characters.
-  char16_t* Room(size_t units) {
-    if (m_uTextCapacity - m_uTextUsed < units) {
-      size_t capacity = std::max(m_uTextCapacity * 2, m_uTextUsed + units);
-      auto grown = std::make_unique_for_overwrite<char16_t[]>(capacity);
-      std::copy_n(m_pText.get(), m_uTextUsed, grown.get());
-      m_pText = std::move(grown);
-      m_uTextCapacity = capacity;
-    }
-    return m_pText.get() + m_uTextUsed;
-  }
-  void Clear() {
-    m_records.clear();
-    m_pText.reset();
-    m_uTextUsed = 0;
-    m_uTextCapacity = 0;
-  }
-};
-
-CEkSmi2::CEkSmi2() : m_pEntries(std::make_unique<Entries>()) {}
+CEkSmi2::CEkSmi2() : m_pEntries(std::make_unique<CEkSmiTextStore>()) {}
 
 CEkSmi2::~CEkSmi2() { Clear(); }
 
@@ -250,15 +209,6 @@ void CEkSmi2::ParseStyle(const std::u16string& text, CEkLanguage& lang) {
   }
 }
 
-// Entries ascending by start time. Entries with equal times keep their file order, so the later
-// one of two simultaneous texts wins, as it did in the file. The texts stay where they are.
-void CEkSmi2::SortEntries() {
-  std::vector<EntryRecord>& records = m_pEntries->m_records;
-  auto earlier = [](const EntryRecord& a, const EntryRecord& b) { return a.m_iStart < b.m_iStart; };
-  if (!std::is_sorted(records.begin(), records.end(), earlier))
-    std::stable_sort(records.begin(), records.end(), earlier);
-}
-
 namespace {
 
 // The file, open for reading while the reader needs it.
@@ -307,32 +257,24 @@ int CEkSmi2::Load(LPCWSTR path) {
   CEkSmiScanner scanner(file.Get(), size);
   bool wide = scanner.ConsumeWideMark();
 
-  Entries& e = *m_pEntries;
-  // Room for every text of the file at once in most files, so the store is rarely copied; pages that
-  // are never written cost nothing.
+  CEkSmiTextStore& e = *m_pEntries;
+  // Room for every text of the file at once in most files (a join adds a character for a tag of three
+  // characters or more).
   size_t units = static_cast<size_t>(wide ? size / 2 : size);
-  e.Room(std::min<size_t>(units + units / 2, kReservedTextUnits) + CEkSmiScanner::kMaxRunBytes + 2);
-  e.m_records.reserve(kMaxEntries);
+  e.Reserve(kMaxEntries, std::min<size_t>(units + units / 2, kReservedTextUnits));
+  auto run = std::make_unique_for_overwrite<char16_t[]>(CEkSmiScanner::kMaxRunBytes);
   int last = -1;     // index of the entry being filled
   bool full = false; // 10000 entries stored: further SYNC blocks are ignored
   int state = kStart;
   std::u16string tag, text;
   // Reads the following text onto the end of the newest entry, joined as AppendText joins it.
   auto append = [&](bool lineFeed) {
-    if (last < 0 || full) {
-      scanner.ReadText(text, codePage);
-      return;
-    }
-    EntryRecord& entry = e.m_records[last];
-    char16_t* start = e.Room(CEkSmiScanner::kMaxRunBytes + 1);
-    char16_t* out = start;
-    if (lineFeed) *out++ = u'\n';
-    else if (JoinsWithSpace(entry.m_uLength, 0)) *out++ = u' ';
-    out += std::max(scanner.ReadText(out, codePage), 0);
-    e.m_uTextUsed += static_cast<size_t>(out - start);
-    entry.m_uLength += static_cast<uint32_t>(out - start);
+    int n = scanner.ReadText(run.get(), codePage);
+    if (last < 0 || full) return;
+    char16_t join = lineFeed ? u'\n' : JoinsWithSpace(static_cast<size_t>(e.GetLength(last)), 0) ? u' ' : 0;
+    e.Append(join, run.get(), n);
   };
-  auto drop = [&] { scanner.ReadText(text, codePage); };
+  auto drop = [&] { scanner.ReadText(run.get(), codePage); };
 
   for (;;) {
     int n = scanner.ReadTag(tag);
@@ -359,7 +301,7 @@ int CEkSmi2::Load(LPCWSTR path) {
       state = kInSync;
       if (last + 1 < kMaxEntries) {
         ++last;
-        e.m_records.push_back({ParseInt(t.substr(startKey + 7)), 0, static_cast<uint32_t>(e.m_uTextUsed), 0});
+        e.Add(ParseInt(t.substr(startKey + 7)));
       } else {
         full = true;
       }
@@ -372,7 +314,7 @@ int CEkSmi2::Load(LPCWSTR path) {
         if (EqualsNoCase(m_classes[i].m_strCode, code)) cls = i;
       if (last >= 0 && !full) {
         codePage = m_classes[cls].m_iCodePage;
-        e.m_records[last].m_iClass = cls;
+        e.SetClass(last, cls);
       }
       append(false);
     } else if (state >= kInBody && StartsWithWord(t, u"BR")) {
@@ -396,7 +338,9 @@ int CEkSmi2::Load(LPCWSTR path) {
   }
 
   m_iEntryCount = last + 1;
-  SortEntries();
+  // Ascending by start time; entries with equal times keep their file order, so the later one of two
+  // simultaneous texts wins, as it did in the file.
+  e.Sort();
   if (m_iClassCount > 1) m_iCurClass = 1;
   return 1;
 }
@@ -404,19 +348,14 @@ int CEkSmi2::Load(LPCWSTR path) {
 bool CEkSmi2::GetText(int iTimeMs, WCHAR* pText, int iCapacity) {
   if (pText && iCapacity > 0) pText[0] = 0;
   if (m_iEntryCount <= 0) return false;
-  const std::vector<EntryRecord>& e = m_pEntries->m_records;
+  const CEkSmiTextStore& e = *m_pEntries;
   int count = m_iEntryCount;
   int previous = m_iCurEntry;
   int i = std::clamp(previous, 0, count - 1);
-  while (i < count && (e[i].m_iStart < iTimeMs || e[i].m_iClass != m_iCurClass)) ++i;
+  while (i < count && (e.GetStart(i) < iTimeMs || e.GetClass(i) != m_iCurClass)) ++i;
   if (i >= count) i = count - 1;
-  while (i >= 0 && (e[i].m_iStart > iTimeMs || e[i].m_iClass != m_iCurClass)) --i;
-  if (i >= 0 && pText && iCapacity > 0) {
-    std::u16string_view s = GetEntryText(i);
-    size_t n = std::min(s.size(), static_cast<size_t>(iCapacity - 1));
-    std::copy_n(s.data(), n, pText);
-    pText[n] = 0;
-  }
+  while (i >= 0 && (e.GetStart(i) > iTimeMs || e.GetClass(i) != m_iCurClass)) --i;
+  if (i >= 0 && pText && iCapacity > 0) e.CopyText(i, pText, iCapacity);
   m_iCurEntry = i;
   return i != previous;
 }
@@ -444,15 +383,13 @@ const CEkSmi2::ClassRecord* CEkSmi2::GetClassRecord(int index) const {
 }
 
 int CEkSmi2::GetEntryStart(int index) const {
-  return index >= 0 && index < m_iEntryCount ? m_pEntries->m_records[index].m_iStart : 0;
+  return index >= 0 && index < m_iEntryCount ? m_pEntries->GetStart(index) : 0;
 }
 
 int CEkSmi2::GetEntryClass(int index) const {
-  return index >= 0 && index < m_iEntryCount ? m_pEntries->m_records[index].m_iClass : 0;
+  return index >= 0 && index < m_iEntryCount ? m_pEntries->GetClass(index) : 0;
 }
 
-std::u16string_view CEkSmi2::GetEntryText(int index) const {
-  if (index < 0 || index >= m_iEntryCount) return {};
-  const EntryRecord& entry = m_pEntries->m_records[index];
-  return std::u16string_view(m_pEntries->m_pText.get() + entry.m_uText, entry.m_uLength);
+std::u16string CEkSmi2::GetEntryText(int index) const {
+  return index >= 0 && index < m_iEntryCount ? m_pEntries->GetText(index) : std::u16string();
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 class CEkLanguage;
+class CEkSmiTextStore;
 
 class CEkSmi2 {
  public:
@@ -55,7 +56,7 @@ class CEkSmi2 {
   int GetEntryStart(int index) const;
   int GetEntryClass(int index) const;
   // Empty for an index out of range.
-  std::u16string_view GetEntryText(int index) const;
+  std::u16string GetEntryText(int index) const;
 
   // Parses one rule from the front of the text; returns the characters consumed and whether a rule
   // (selector and body) was found.
@@ -66,13 +67,11 @@ class CEkSmi2 {
  private:
   void ResetNone();
   void ParseStyle(const std::u16string& text, CEkLanguage& lang);
-  void SortEntries();
 
   std::array<ClassRecord, kMaxClasses> m_classes;  // caption classes; [0] is "NONE"
   int m_iCurClass = 0;                             // selected class index
   int m_iClassCount = 0;                           // records in use
-  struct Entries;
-  std::unique_ptr<Entries> m_pEntries;             // start times, classes and texts (at most 10000)
+  std::unique_ptr<CEkSmiTextStore> m_pEntries;     // start times, classes and texts (at most 10000)
   int m_iCurEntry = -1;                            // index found by the last GetText
   int m_iEntryCount = -1;                          // entries in use; -1 before the first load
 };

@@ -180,6 +180,8 @@ TEST(Smi, Encodings) {
       {"UTF-16 with mark", Utf16(wide), u"\uAC3C\uB020\uAC3E"},
       {"UTF-8 mark read as ANSI", "\xEF\xBB\xBF<SAMI><BODY><SYNC Start=0><P Class=X>plain", u"plain"},
       {"odd last byte", Utf16(u"<SAMI><BODY><SYNC Start=0><P>ab") + "x", u"ab"},
+      {"Latin text that turns Korean", Utf16(u"<SAMI><BODY><SYNC Start=0><P>caf\u00E9<BR>\uC548\uB155 x"),
+       u"caf\u00E9\n\uC548\uB155 x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

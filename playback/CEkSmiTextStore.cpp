@@ -1,0 +1,97 @@
+#include "playback/CEkSmiTextStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Record offsets are 32-bit: text beyond 4 GB (no subtitle file comes near) is dropped.
+constexpr size_t kMaxStoreBytes = std::numeric_limits<uint32_t>::max();
+
+bool AllNarrow(const char16_t* pUnits, int iCount) {
+  char16_t bits = 0;
+  for (int i = 0; i < iCount; ++i) bits |= pUnits[i];
+  return bits < 0x100;
+}
+
+}  // namespace
+
+void CEkSmiTextStore::Clear() {
+  m_records.clear();
+  m_pBytes.reset();
+  m_uUsed = 0;
+  m_uCapacity = 0;
+}
+
+void CEkSmiTextStore::Reserve(int iEntries, size_t uUnits) {
+  m_records.reserve(static_cast<size_t>(std::max(iEntries, 0)));
+  Room(std::min(uUnits * 2, kMaxStoreBytes));
+}
+
+BYTE* CEkSmiTextStore::Room(size_t uBytes) {
+  if (m_uCapacity - m_uUsed < uBytes) {
+    size_t capacity = std::max(m_uCapacity * 2, m_uUsed + uBytes);
+    auto grown = std::make_unique_for_overwrite<BYTE[]>(capacity);
+    if (m_uUsed) std::memcpy(grown.get(), m_pBytes.get(), m_uUsed);
+    m_pBytes = std::move(grown);
+    m_uCapacity = capacity;
+  }
+  return m_pBytes.get() + m_uUsed;
+}
+
+void CEkSmiTextStore::Add(int iStart) { m_records.push_back({iStart, static_cast<uint32_t>(m_uUsed), 0, 0, false}); }
+
+// The newest text, one byte a character so far, becomes two bytes a character where it stands.
+void CEkSmiTextStore::Widen(Record& record) {
+  Room(record.m_uLength);
+  BYTE* text = m_pBytes.get() + record.m_uText;
+  // From the back, so that no byte is overwritten before it is read.
+  for (size_t i = record.m_uLength; i-- > 0;) {
+    char16_t c = text[i];
+    std::memcpy(text + 2 * i, &c, 2);
+  }
+  m_uUsed += record.m_uLength;
+  record.m_bWide = true;
+}
+
+void CEkSmiTextStore::Append(char16_t join, const char16_t* pUnits, int iCount) {
+  Record& record = m_records.back();
+  const size_t count = static_cast<size_t>(std::max(iCount, 0)) + (join ? 1 : 0);
+  if (m_uUsed + 2 * (record.m_uLength + count) > kMaxStoreBytes) return;
+  if (!record.m_bWide && !AllNarrow(pUnits, iCount)) Widen(record);
+  if (record.m_bWide) {
+    BYTE* out = Room(2 * count);
+    if (join) std::memcpy(out, &join, 2);
+    std::memcpy(out + (join ? 2 : 0), pUnits, 2 * (count - (join ? 1 : 0)));
+    m_uUsed += 2 * count;
+  } else {
+    BYTE* out = Room(count);
+    if (join) *out++ = static_cast<BYTE>(join);
+    for (int i = 0; i < iCount; ++i) out[i] = static_cast<BYTE>(pUnits[i]);
+    m_uUsed += count;
+  }
+  record.m_uLength += static_cast<uint32_t>(count);
+}
+
+void CEkSmiTextStore::Sort() {
+  auto earlier = [](const Record& a, const Record& b) { return a.m_iStart < b.m_iStart; };
+  if (!std::is_sorted(m_records.begin(), m_records.end(), earlier))
+    std::stable_sort(m_records.begin(), m_records.end(), earlier);
+}
+
+void CEkSmiTextStore::CopyText(int index, WCHAR* pText, int iCapacity) const {
+  if (iCapacity <= 0) return;
+  const Record& record = m_records[index];
+  size_t n = std::min<size_t>(record.m_uLength, static_cast<size_t>(iCapacity - 1));
+  const BYTE* text = m_pBytes.get() + record.m_uText;
+  if (record.m_bWide) std::memcpy(pText, text, 2 * n);
+  else std::copy_n(text, n, pText);
+  pText[n] = 0;
+}
+
+std::u16string CEkSmiTextStore::GetText(int index) const {
+  std::u16string text(m_records[index].m_uLength, u'\0');
+  CopyText(index, text.data(), static_cast<int>(text.size()) + 1);
+  return text;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The timed texts of a SAMI file: start time, caption class and text of each entry. The texts live in one
+// store, entry after entry in file order; only the newest entry ever grows, so appending is a copy to the
+// end and a long file costs a few large allocations instead of one or more per entry. A text whose
+// characters are all below U+0100 (English captions, most markup left in texts) is kept at one byte a
+// character and widened when it is read; this halves the memory a long file touches.
+
+#include "platform/base/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CEkSmiTextStore {
+ public:
+  void Clear();
+  // Room for about iEntries entries and uUnits characters, so the store is rarely copied; memory that is
+  // never written costs nothing.
+  void Reserve(int iEntries, size_t uUnits);
+
+  int GetCount() const { return static_cast<int>(m_records.size()); }
+  int GetStart(int index) const { return m_records[index].m_iStart; }
+  int GetClass(int index) const { return m_records[index].m_iClass; }
+  int GetLength(int index) const { return static_cast<int>(m_records[index].m_uLength); }
+  // The text of an entry as wide characters.
+  std::u16string GetText(int index) const;
+  // Writes at most iCapacity - 1 characters of an entry's text and a terminator.
+  void CopyText(int index, WCHAR* pText, int iCapacity) const;
+
+  // A new newest entry, without text.
+  void Add(int iStart);
+  void SetClass(int index, int iClass) { m_records[index].m_iClass = static_cast<int16_t>(iClass); }
+  // Appends to the newest entry the join character (none when 0), then the fragment.
+  void Append(char16_t join, const char16_t* pUnits, int iCount);
+  // Ascending by start time; equal times keep their file order. The texts stay where they are.
+  void Sort();
+
+ private:
+  // One timed text.
+  struct Record {
+    int m_iStart;        // SYNC start time in ms
+    uint32_t m_uText;    // byte offset of its text in the store
+    uint32_t m_uLength;  // characters; 0 stands for no text
+    int16_t m_iClass;    // caption class index (below 100)
+    bool m_bWide;        // two bytes a character (UTF-16, host order); otherwise one (U+0000 to U+00FF)
+  };
+
+  BYTE* Room(size_t uBytes);
+  void Widen(Record& record);
+
+  std::vector<Record> m_records;   // the entries, newest last until Sort
+  std::unique_ptr<BYTE[]> m_pBytes;  // the texts; only the first m_uUsed bytes are written
+  size_t m_uUsed = 0;              // bytes in use
+  size_t m_uCapacity = 0;          // bytes allocated
+};
