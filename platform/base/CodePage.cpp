@@ -1,5 +1,6 @@
 #include "platform/base/CodePage.h"
 
+#include "platform/base/CodePageTables.h"
 #include "platform/base/LastError.h"
 #include "platform/base/WideText.h"
 
@@ -75,8 +76,45 @@ thread_local CIconvCache t_iconv;
 
 UINT Resolve(UINT codePage) { return codePage == CP_ACP ? GetACP() : codePage; }
 
+const CodePageTable* TableOf(UINT codePage) {
+  for (const CodePageTable* table = kCodePageTables; table->m_uCodePage; ++table)
+    if (table->m_uCodePage == codePage) return table;
+  return nullptr;
+}
+
+// Decodes as the converter the table was made from: an invalid byte, a lead byte without a trail byte
+// it pairs with, or a pair without a character becomes U+FFFD and sets *invalid.
+void TableDecode(const CodePageTable& table, UINT codePage, const char* text, size_t length, std::u16string& out,
+                 bool* invalid) {
+  out.clear();
+  out.reserve(length);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* end = p + length;
+  while (p < end) {
+    unsigned char b = *p++;
+    char16_t c = table.m_pSingle[b];
+    if (c == kTableLead) {
+      char16_t pair = p < end ? table.m_pPairs[table.m_pLeadRow[b] * 256 + *p] : kTableInvalid;
+      if (pair != kTableInvalid) ++p;  // a character, or a pair that stands for nothing as a whole
+      c = pair == kTableInvalidPair ? kTableInvalid : pair;
+    }
+    if (c != kTableInvalid) {
+      out.push_back(c);
+    } else if (codePage == 1252 && IsCp1252Hole(b)) {
+      out.push_back(b);
+    } else {
+      out.push_back(0xFFFD);
+      *invalid = true;
+    }
+  }
+}
+
 // Decodes bytes; each invalid or truncated byte becomes U+FFFD and sets *invalid.
 bool Decode(UINT codePage, const char* text, size_t length, std::u16string& out, bool* invalid) {
+  if (const CodePageTable* table = TableOf(codePage)) {
+    TableDecode(*table, codePage, text, length, out, invalid);
+    return true;
+  }
   iconv_t cd = t_iconv.Get(codePage, true);
   if (!cd) return false;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -112,6 +150,13 @@ bool Decode(UINT codePage, const char* text, size_t length, std::u16string& out,
     if (r != static_cast<size_t>(-1)) break;
     if (err == E2BIG) continue;
     drain();
+    // A converter that stepped over the whole bad sequence itself (UHC does so for a pair it has no
+    // character for) may have nothing left to step over.
+    if (inLeft == 0) {
+      out.push_back(0xFFFD);
+      *invalid = true;
+      break;
+    }
     // EILSEQ (invalid byte) or EINVAL (sequence cut off at the end): substitute and step over one byte.
     unsigned char bad = static_cast<unsigned char>(*in);
     if (codePage == 1252 && IsCp1252Hole(bad)) {
@@ -178,7 +223,10 @@ bool Encode(UINT codePage, const WCHAR* text, size_t length, std::string_view de
 
 }  // namespace
 
-bool IsCodePageSupported(UINT codePage) { return t_iconv.Get(Resolve(codePage), true) != nullptr; }
+bool IsCodePageSupported(UINT codePage) {
+  UINT cp = Resolve(codePage);
+  return TableOf(cp) != nullptr || t_iconv.Get(cp, true) != nullptr;
+}
 
 std::u16string AnsiToWide(std::string_view text, UINT codePage) {
   std::u16string out;

@@ -77,6 +77,10 @@ TEST(CodePage, InvalidInputIsSubstitutedNeverFatal) {
     EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
   }
   EXPECT_EQ(AnsiToWide("a\x80" "b", CP_UTF8), u"a\xFFFD" "b");
+  // A well-formed pair without a character (the C library's converter steps over it) is one substitute,
+  // at the end of the text as well as before more of it.
+  EXPECT_EQ(AnsiToWide("\xA2\xE8", 949), u"\xFFFD");
+  EXPECT_EQ(AnsiToWide("\xA2\xE8" "az", 949), u"\xFFFD" "az");
   // Characters 1252 cannot hold become the default character and are reported.
   BOOL used = FALSE;
   char bytes[8];
