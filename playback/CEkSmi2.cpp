@@ -266,7 +266,7 @@ int CEkSmi2::Load(LPCWSTR path) {
   int last = -1;     // index of the entry being filled
   bool full = false; // 10000 entries stored: further SYNC blocks are ignored
   int state = kStart;
-  std::u16string tag, text;
+  std::u16string text;
   // Reads the following text onto the end of the newest entry, joined as AppendText joins it.
   auto append = [&](bool lineFeed) {
     int n = scanner.ReadText(run.get(), codePage);
@@ -277,23 +277,25 @@ int CEkSmi2::Load(LPCWSTR path) {
   auto drop = [&] { scanner.ReadText(run.get(), codePage); };
 
   for (;;) {
-    int n = scanner.ReadTag(tag);
+    std::u16string_view t;
+    int n = scanner.ReadTag(t);
     if (n < 0) break;
     if (n == 0) continue;
-    std::u16string_view t(tag);
-    bool isSync = StartsWithWord(t, u"SYNC ");
-    bool isP = StartsWithWord(t, u"P ");
+    // The first character rules out most of the words (the order of the tests below still decides).
+    const char16_t first = Lower(t[0]);
+    bool isSync = first == u's' && StartsWithWord(t, u"SYNC ");
+    bool isP = first == u'p' && StartsWithWord(t, u"P ");
     size_t startKey = isSync ? FindNoCase(t, u" START=", 1) : std::u16string_view::npos;
     size_t classKey = isP ? FindNoCase(t, u" CLASS=", 1) : std::u16string_view::npos;
 
-    if (StartsWithWord(t, u"/BODY")) {
+    if (first == u'/' && StartsWithWord(t, u"/BODY")) {
       state = kBodyEnd;
-    } else if (StartsWithWord(t, u"BODY")) {
+    } else if (first == u'b' && StartsWithWord(t, u"BODY")) {
       state = kInBody;
       drop();
-    } else if (StartsWithWord(t, u"/STYLE")) {
+    } else if (first == u'/' && StartsWithWord(t, u"/STYLE")) {
       state = kStyleEnd;
-    } else if (StartsWithWord(t, u"STYLE")) {
+    } else if (first == u's' && StartsWithWord(t, u"STYLE")) {
       state = kInStyle;
       scanner.ReadText(text, codePage);
       ParseStyle(text, lang);
@@ -317,7 +319,7 @@ int CEkSmi2::Load(LPCWSTR path) {
         e.SetClass(last, cls);
       }
       append(false);
-    } else if (state >= kInBody && StartsWithWord(t, u"BR")) {
+    } else if (state >= kInBody && first == u'b' && StartsWithWord(t, u"BR")) {
       state = kAfterBr;
       append(true);
     } else if (state >= kInBody && !isSync && !isP) {

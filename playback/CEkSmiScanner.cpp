@@ -85,6 +85,16 @@ bool CEkSmiScanner::ConsumeWideMark() {
 // Consumes tail when it follows; otherwise leaves the cursor where it was.
 template <bool kWide>
 bool CEkSmiScanner::Match(const char* tail) {
+  const int unit = kWide ? 2 : 1;
+  const int length = static_cast<int>(std::strlen(tail));
+  if (m_iLength - m_iCursor >= length * unit) {
+    // All of it is in the buffer: compared in place.
+    const BYTE* p = m_pBuffer.get() + m_iCursor;
+    for (int i = 0; i < length; ++i)
+      if (p[i * unit] != static_cast<BYTE>(tail[i]) || (kWide && p[i * unit + 1] != 0)) return false;
+    m_iCursor += length * unit;
+    return true;
+  }
   int start = Position();
   for (const char* p = tail; *p; ++p) {
     char16_t c;
@@ -96,11 +106,10 @@ bool CEkSmiScanner::Match(const char* tail) {
   return true;
 }
 
-// Single-byte units (bytes widened as they were read) become the text they stand for in uCodePage, in place.
-int CEkSmiScanner::Decode(char16_t* pUnits, int iCount, UINT uCodePage) const {
+// Single-byte units (bytes widened as they were read; bits is all of them or-ed together) become the text
+// they stand for in uCodePage, in place.
+int CEkSmiScanner::Decode(char16_t* pUnits, int iCount, char16_t bits, UINT uCodePage) const {
   // Seven-bit text reads the same in every ANSI code page: no conversion call for tags and most runs.
-  char16_t bits = 0;
-  for (int i = 0; i < iCount; ++i) bits |= pUnits[i];
   if (bits < 0x80) return iCount;
   BYTE* bytes = m_pBytes.get();
   std::copy(pUnits, pUnits + iCount, bytes);
@@ -109,11 +118,11 @@ int CEkSmiScanner::Decode(char16_t* pUnits, int iCount, UINT uCodePage) const {
   return std::max(n, 0);
 }
 
-int CEkSmiScanner::ReadTag(std::u16string& tag) { return m_bWide ? ReadTagIn<true>(tag) : ReadTagIn<false>(tag); }
+int CEkSmiScanner::ReadTag(std::u16string_view& tag) { return m_bWide ? ReadTagIn<true>(tag) : ReadTagIn<false>(tag); }
 
 template <bool kWide>
-int CEkSmiScanner::ReadTagIn(std::u16string& tag) {
-  tag.clear();
+int CEkSmiScanner::ReadTagIn(std::u16string_view& tag) {
+  tag = {};
   char16_t c = 0;
   for (;;) {
     do {
@@ -134,6 +143,7 @@ int CEkSmiScanner::ReadTagIn(std::u16string& tag) {
   // the characters read.
   char16_t* units = m_pUnits.get();
   int n = 0;
+  char16_t bits = 0;
   bool space = false;
   CLocalCursor<kWide> cursor(*this);
   for (int bytes = 0; bytes < kMaxRunBytes && cursor.Get(c); bytes += kWide ? 2 : 1) {
@@ -145,15 +155,17 @@ int CEkSmiScanner::ReadTagIn(std::u16string& tag) {
     if (space) units[n++] = u' ';
     space = false;
     units[n++] = c;
+    bits |= c;
   }
   cursor.Store();
-  if (!kWide) n = Decode(units, n, m_uAnsiCodePage);
-  tag.assign(units, static_cast<size_t>(n));
+  if (!kWide) n = Decode(units, n, bits, m_uAnsiCodePage);
+  tag = std::u16string_view(units, static_cast<size_t>(n));
   return n;
 }
 
 template <bool kWide>
-int CEkSmiScanner::CollectText(char16_t* pRun) {
+int CEkSmiScanner::CollectText(char16_t* pRun, char16_t& bits) {
+  bits = 0;
   int n = 0;
   bool pending = false;
   int bytes = 0;
@@ -166,6 +178,7 @@ int CEkSmiScanner::CollectText(char16_t* pRun) {
       if (pending) pRun[n++] = u' ';
       pending = false;
       pRun[n++] = c;
+      bits |= c;
       continue;
     }
     bool blank = IsBlank(c);
@@ -205,9 +218,10 @@ int CEkSmiScanner::CollectText(char16_t* pRun) {
 
 int CEkSmiScanner::ReadText(char16_t* pOut, int iCodePage) {
   if (Position() >= m_iSize) return -1;
-  if (m_bWide) return CollectText<true>(pOut);
-  int n = CollectText<false>(pOut);
-  return Decode(pOut, n, iCodePage > 0 ? static_cast<UINT>(iCodePage) : m_uAnsiCodePage);
+  char16_t bits;
+  if (m_bWide) return CollectText<true>(pOut, bits);
+  int n = CollectText<false>(pOut, bits);
+  return Decode(pOut, n, bits, iCodePage > 0 ? static_cast<UINT>(iCodePage) : m_uAnsiCodePage);
 }
 
 int CEkSmiScanner::ReadText(std::u16string& text, int iCodePage) {

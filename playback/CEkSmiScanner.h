@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 class CEkSmiScanner {
  public:
@@ -16,9 +17,9 @@ class CEkSmiScanner {
 
   // Consumes an FF FE mark at the start of the file and switches to UTF-16LE; false when there is none.
   bool ConsumeWideMark();
-  // Reads the next tag into tag (without '<' and '>', inner whitespace collapsed).
-  // Returns its length, 0 when a stray character was consumed instead, -1 at end of file.
-  int ReadTag(std::u16string& tag);
+  // Reads the next tag (without '<' and '>', inner whitespace collapsed); tag sees it until the next
+  // read. Returns its length, 0 when a stray character was consumed instead, -1 at end of file.
+  int ReadTag(std::u16string_view& tag);
   // Reads character data up to the next tag, decoded with iCodePage in single-byte mode, into pOut, which
   // has room for kMaxRunBytes units (a run never decodes to more). Returns the units written, or -1 when
   // the file was already at its end.
@@ -80,11 +81,12 @@ class CEkSmiScanner {
   template <bool kWide>
   bool Match(const char* tail);
   template <bool kWide>
-  int ReadTagIn(std::u16string& tag);
-  // Collects a text run in file units (bytes widened one by one in single-byte mode); returns how many.
+  int ReadTagIn(std::u16string_view& tag);
+  // Collects a text run in file units (bytes widened one by one in single-byte mode); returns how many,
+  // and in bits all characters of the run or-ed together.
   template <bool kWide>
-  int CollectText(char16_t* pRun);
-  int Decode(char16_t* pUnits, int iCount, UINT uCodePage) const;
+  int CollectText(char16_t* pRun, char16_t& bits);
+  int Decode(char16_t* pUnits, int iCount, char16_t bits, UINT uCodePage) const;
 
   HANDLE m_hFile;                     // not owned
   int m_iSize;                        // file size in bytes
