@@ -8,14 +8,17 @@
 #include "platform/win/WindowRecord.h"
 #include "platform/win/WindowTable.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace {
 
 struct IconObject {
-  HBITMAP m_hBitmap;  // the icon's picture, owned
+  HBITMAP m_hBitmap;                 // the icon's picture, owned
+  std::pair<HINSTANCE, int> m_key;  // the resource it was loaded from
 };
 
 std::mutex& IconLock() {
@@ -28,6 +31,13 @@ std::set<IconObject*>& Icons() {
   return icons;
 }
 
+// Resource icons are shared, as the system's are: loading one again gives the same handle, so a class
+// registered again with a freshly loaded icon does not pile up copies.
+std::map<std::pair<HINSTANCE, int>, IconObject*>& Loaded() {
+  static auto* loaded = new std::map<std::pair<HINSTANCE, int>, IconObject*>;  // lives as long as the process
+  return *loaded;
+}
+
 IconObject* IconOf(HICON icon) {
   auto* object = reinterpret_cast<IconObject*>(icon);
   return Icons().count(object) ? object : nullptr;
@@ -36,11 +46,21 @@ IconObject* IconOf(HICON icon) {
 }  // namespace
 
 HICON LoadIcon(HINSTANCE instance, int id) {
+  const std::pair<HINSTANCE, int> key{instance, id};
+  {
+    std::lock_guard<std::mutex> lock(IconLock());
+    if (auto it = Loaded().find(key); it != Loaded().end()) return reinterpret_cast<HICON>(it->second);
+  }
   HBITMAP bitmap = LoadBitmap(instance, id);
   if (!bitmap) return nullptr;
-  auto* object = new IconObject{bitmap};
   std::lock_guard<std::mutex> lock(IconLock());
+  if (auto it = Loaded().find(key); it != Loaded().end()) {
+    DeleteObject(bitmap);  // another thread loaded it meanwhile
+    return reinterpret_cast<HICON>(it->second);
+  }
+  auto* object = new IconObject{bitmap, key};
   Icons().insert(object);
+  Loaded()[key] = object;
   return reinterpret_cast<HICON>(object);
 }
 
@@ -51,6 +71,7 @@ BOOL DestroyIcon(HICON icon) {
     IconObject* found = IconOf(icon);
     if (!found) return FALSE;
     Icons().erase(found);
+    Loaded().erase(found->m_key);
     object.reset(found);
   }
   DeleteObject(object->m_hBitmap);

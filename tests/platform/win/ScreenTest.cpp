@@ -162,6 +162,7 @@ TEST(IconTest, ClassIconComesFromTheBitmapResources) {
   pixman_image_t* image = kestu::IconImage(icon);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(pixman_image_get_width(image), 2);
+  EXPECT_EQ(LoadIcon(nullptr, 7), icon) << "a resource icon is shared";
 
   WNDCLASS wc{};
   wc.lpfnWndProc = DefWindowProc;
@@ -175,4 +176,7 @@ TEST(IconTest, ClassIconComesFromTheBitmapResources) {
   EXPECT_TRUE(DestroyIcon(icon));
   EXPECT_FALSE(DestroyIcon(icon));
   EXPECT_EQ(kestu::IconImage(icon), nullptr);
+  HICON again = LoadIcon(nullptr, 7);  // loaded afresh once destroyed
+  ASSERT_NE(kestu::IconImage(again), nullptr);
+  EXPECT_TRUE(DestroyIcon(again));
 }
