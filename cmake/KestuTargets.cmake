@@ -54,6 +54,10 @@ function(kestu_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${K_TIMEOUT})
+  if(KESTU_SANITIZE)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
+  endif()
 endfunction()
 
 # kestu_bench(name DEPS ...): a Google Benchmark program in build/bench.
