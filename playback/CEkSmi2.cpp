@@ -122,6 +122,8 @@ void LogField(const char* label, const std::u16string& value) {
 
 }  // namespace
 
+static_assert(CEkSmi2::kMaxClasses <= 128, "the text store keeps a class index in 7 bits");
+
 CEkSmi2::CEkSmi2() : m_pEntries(std::make_unique<CEkSmiTextStore>()) {}
 
 CEkSmi2::~CEkSmi2() { Clear(); }

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace {
 
-// Record offsets are 32-bit: text beyond 4 GB (no subtitle file comes near) is dropped.
-constexpr size_t kMaxStoreBytes = std::numeric_limits<uint32_t>::max();
+// What a record can address: text beyond 2 GB in all or 32 M characters in one entry (no subtitle file
+// comes near either) is dropped.
+constexpr size_t kMaxStoreBytes = 0x7FFFFFFF;
+constexpr size_t kMaxTextLength = (size_t{1} << 25) - 1;
 
 bool AllNarrow(const char16_t* pUnits, int iCount) {
   char16_t bits = 0;
@@ -40,7 +41,7 @@ BYTE* CEkSmiTextStore::Room(size_t uBytes) {
   return m_pBytes.get() + m_uUsed;
 }
 
-void CEkSmiTextStore::Add(int iStart) { m_records.push_back({iStart, static_cast<uint32_t>(m_uUsed), 0, 0, false}); }
+void CEkSmiTextStore::Add(int iStart) { m_records.push_back({iStart, static_cast<uint32_t>(m_uUsed), 0, 0, 0}); }
 
 // The newest text, one byte a character so far, becomes two bytes a character where it stands.
 void CEkSmiTextStore::Widen(Record& record) {
@@ -52,13 +53,13 @@ void CEkSmiTextStore::Widen(Record& record) {
     std::memcpy(text + 2 * i, &c, 2);
   }
   m_uUsed += record.m_uLength;
-  record.m_bWide = true;
+  record.m_bWide = 1;
 }
 
 void CEkSmiTextStore::Append(char16_t join, const char16_t* pUnits, int iCount) {
   Record& record = m_records.back();
   const size_t count = static_cast<size_t>(std::max(iCount, 0)) + (join ? 1 : 0);
-  if (m_uUsed + 2 * (record.m_uLength + count) > kMaxStoreBytes) return;
+  if (m_uUsed + 2 * (record.m_uLength + count) > kMaxStoreBytes || record.m_uLength + count > kMaxTextLength) return;
   if (!record.m_bWide && !AllNarrow(pUnits, iCount)) Widen(record);
   if (record.m_bWide) {
     BYTE* out = Room(2 * count);
@@ -71,7 +72,7 @@ void CEkSmiTextStore::Append(char16_t join, const char16_t* pUnits, int iCount) 
     for (int i = 0; i < iCount; ++i) out[i] = static_cast<BYTE>(pUnits[i]);
     m_uUsed += count;
   }
-  record.m_uLength += static_cast<uint32_t>(count);
+  record.m_uLength = record.m_uLength + static_cast<uint32_t>(count);
 }
 
 void CEkSmiTextStore::Sort() {

@@ -21,7 +21,7 @@ class CEkSmiTextStore {
 
   int GetCount() const { return static_cast<int>(m_records.size()); }
   int GetStart(int index) const { return m_records[index].m_iStart; }
-  int GetClass(int index) const { return m_records[index].m_iClass; }
+  int GetClass(int index) const { return static_cast<int>(m_records[index].m_uClass); }
   int GetLength(int index) const { return static_cast<int>(m_records[index].m_uLength); }
   // The text of an entry as wide characters.
   std::u16string GetText(int index) const;
@@ -30,20 +30,21 @@ class CEkSmiTextStore {
 
   // A new newest entry, without text.
   void Add(int iStart);
-  void SetClass(int index, int iClass) { m_records[index].m_iClass = static_cast<int16_t>(iClass); }
+  // iClass is below 128 (there are at most 100 classes).
+  void SetClass(int index, int iClass) { m_records[index].m_uClass = static_cast<uint32_t>(iClass) & 0x7F; }
   // Appends to the newest entry the join character (none when 0), then the fragment.
   void Append(char16_t join, const char16_t* pUnits, int iCount);
   // Ascending by start time; equal times keep their file order. The texts stay where they are.
   void Sort();
 
  private:
-  // One timed text.
+  // One timed text, in 12 bytes: 10,000 of them are a good part of the pages a long file touches.
   struct Record {
-    int m_iStart;        // SYNC start time in ms
-    uint32_t m_uText;    // byte offset of its text in the store
-    uint32_t m_uLength;  // characters; 0 stands for no text
-    int16_t m_iClass;    // caption class index (below 100)
-    bool m_bWide;        // two bytes a character (UTF-16, host order); otherwise one (U+0000 to U+00FF)
+    int m_iStart;              // SYNC start time in ms
+    uint32_t m_uText : 31;     // byte offset of its text in the store (below 2 GB)
+    uint32_t m_bWide : 1;      // two bytes a character (UTF-16, host order); otherwise one (U+0000 to U+00FF)
+    uint32_t m_uLength : 25;   // characters (below 32 M); 0 stands for no text
+    uint32_t m_uClass : 7;     // caption class index
   };
 
   BYTE* Room(size_t uBytes);
