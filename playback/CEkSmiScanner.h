@@ -30,7 +30,7 @@ class CEkSmiScanner {
  private:
   // Blocks are read straight from the handle into one buffer that keeps a few bytes before the cursor,
   // so the cursor may step back (Match, a '<' left for ReadTag) across a block edge.
-  static constexpr int kBlockBytes = 65536;
+  static constexpr int kBlockBytes = 16384;
   static constexpr int kKeepBytes = 16;
 
   int Position() const { return m_iBase + m_iCursor; }

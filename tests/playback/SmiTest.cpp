@@ -215,8 +215,8 @@ TEST(Smi, MarkupAcrossReadBlocks) {
   const std::string head = std::string(kStyle) + "<BODY><!--";
   const std::string tail = "--><SYNC Start=0><P Class=KRCC>x<!--c-->y&nbsp;z<BR>w</BODY>";
   for (bool wide : {false, true}) {
-    // The part after the padding starts from a little before 64 KB to a little after it.
-    for (int at = 65536 - 48; at <= 65536 + 48; ++at) {
+    // The part after the padding starts a little before to a little after each 16 KB mark up to 64 KB.
+    for (int at = 16384 - 48; at <= 65536 + 48; at += (at % 16384 == 48) ? 16384 - 96 : 1) {
       SCOPED_TRACE(testing::Message() << (wide ? "UTF-16 " : "ANSI ") << at);
       int unitBytes = wide ? 2 : 1;
       int markBytes = wide ? 2 : 0;
