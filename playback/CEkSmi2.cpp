@@ -53,18 +53,11 @@ bool StartsWithWord(std::u16string_view text, const char16_t (&word)[N]) {
   return StartsWithNoCase(text, std::u16string_view(word, N - 1));
 }
 
-// Position of word in text (case ignored) at or after from, or npos.
-size_t FindNoCase(std::u16string_view text, std::u16string_view word, size_t from = 0) {
-  if (word.size() > text.size()) return std::u16string_view::npos;
-  // A first character without case (the keys start with a space) is looked for directly.
-  bool caseless = !word.empty() && Lower(word[0]) == word[0] && !(word[0] >= u'a' && word[0] <= u'z');
-  for (size_t i = from; i + word.size() <= text.size(); ++i) {
-    if (caseless) {
-      i = text.find(word[0], i);
-      if (i == std::u16string_view::npos || i + word.size() > text.size()) break;
-    }
-    if (StartsWithNoCase(text.substr(i), word)) return i;
-  }
+// Position of a literal word in text (case ignored) at or after from, or npos.
+template <size_t N>
+size_t FindWord(std::u16string_view text, const char16_t (&word)[N], size_t from) {
+  for (size_t i = from; i + (N - 1) <= text.size(); ++i)
+    if (Lower(text[i]) == Lower(word[0]) && StartsWithWord(text.substr(i), word)) return i;
   return std::u16string_view::npos;
 }
 
@@ -79,10 +72,9 @@ int ParseInt(std::u16string_view s) {
   bool negative = false;
   if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) negative = s[i++] == u'-';
   long long value = 0;
-  for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
-    value = value * 10 + (s[i] - u'0');
-    if (value > 0x7FFFFFFF) value = 0x7FFFFFFF;  // saturate instead of overflowing
-  }
+  for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i)
+    if (value <= 0x7FFFFFFF) value = value * 10 + (s[i] - u'0');
+  value = std::min(value, 0x7FFFFFFFLL);  // saturate instead of overflowing
   return static_cast<int>(negative ? -value : value);
 }
 
@@ -287,8 +279,8 @@ int CEkSmi2::Load(LPCWSTR path) {
     const char16_t first = Lower(t[0]);
     bool isSync = first == u's' && StartsWithWord(t, u"SYNC ");
     bool isP = first == u'p' && StartsWithWord(t, u"P ");
-    size_t startKey = isSync ? FindNoCase(t, u" START=", 1) : std::u16string_view::npos;
-    size_t classKey = isP ? FindNoCase(t, u" CLASS=", 1) : std::u16string_view::npos;
+    size_t startKey = isSync ? FindWord(t, u" START=", 1) : std::u16string_view::npos;
+    size_t classKey = isP ? FindWord(t, u" CLASS=", 1) : std::u16string_view::npos;
 
     if (first == u'/' && StartsWithWord(t, u"/BODY")) {
       state = kBodyEnd;

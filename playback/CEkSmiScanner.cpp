@@ -84,9 +84,8 @@ bool CEkSmiScanner::ConsumeWideMark() {
 
 // Consumes tail when it follows; otherwise leaves the cursor where it was.
 template <bool kWide>
-bool CEkSmiScanner::Match(const char* tail) {
+bool CEkSmiScanner::Match(const char* tail, int length) {
   const int unit = kWide ? 2 : 1;
-  const int length = static_cast<int>(std::strlen(tail));
   if (m_iLength - m_iCursor >= length * unit) {
     // All of it is in the buffer: compared in place.
     const BYTE* p = m_pBuffer.get() + m_iCursor;
@@ -96,7 +95,7 @@ bool CEkSmiScanner::Match(const char* tail) {
     return true;
   }
   int start = Position();
-  for (const char* p = tail; *p; ++p) {
+  for (const char* p = tail; p < tail + length; ++p) {
     char16_t c;
     if (!Get<kWide>(c) || c != static_cast<char16_t>(*p)) {
       Rewind(start);

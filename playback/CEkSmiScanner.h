@@ -79,7 +79,11 @@ class CEkSmiScanner {
   bool NextByte(BYTE& b);
   bool Fill();
   template <bool kWide>
-  bool Match(const char* tail);
+  bool Match(const char* tail, int length);
+  template <bool kWide, size_t N>
+  bool Match(const char (&tail)[N]) {
+    return Match<kWide>(tail, static_cast<int>(N - 1));
+  }
   template <bool kWide>
   int ReadTagIn(std::u16string_view& tag);
   // Collects a text run in file units (bytes widened one by one in single-byte mode); returns how many,
