@@ -50,14 +50,18 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view word) {
 // The same with a literal word, whose length the compiler then knows (tags are classified by these).
 template <size_t N>
 bool StartsWithWord(std::u16string_view text, const char16_t (&word)[N]) {
-  return StartsWithNoCase(text, std::u16string_view(word, N - 1));
+  if (text.size() < N - 1) return false;
+  for (size_t i = 0; i < N - 1; ++i)
+    if (Lower(text[i]) != Lower(word[i])) return false;
+  return true;
 }
 
 // Position of a literal word in text (case ignored) at or after from, or npos.
 template <size_t N>
 size_t FindWord(std::u16string_view text, const char16_t (&word)[N], size_t from) {
   for (size_t i = from; i + (N - 1) <= text.size(); ++i)
-    if (Lower(text[i]) == Lower(word[0]) && StartsWithWord(text.substr(i), word)) return i;
+    if (Lower(text[i]) == Lower(word[0]) && StartsWithWord(std::u16string_view(text.data() + i, text.size() - i), word))
+      return i;
   return std::u16string_view::npos;
 }
 
