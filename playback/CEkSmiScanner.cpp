@@ -4,6 +4,7 @@
 #include "platform/sys/Files.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <cstring>
@@ -117,6 +118,42 @@ int CEkSmiScanner::Decode(char16_t* pUnits, int iCount, char16_t bits, UINT uCod
   return std::max(n, 0);
 }
 
+// Most tags ("SYNC Start=1000", "P Class=KRCC") lie whole in the buffer with nothing to collapse: no
+// blank but single spaces between other characters. Such a tag is copied as it stands, past its '>';
+// -1 leaves anything else (and the cursor) to the character-by-character reading.
+template <bool kWide>
+int CEkSmiScanner::TakeTagAsItStands(char16_t* pUnits) {
+  const int unit = kWide ? 2 : 1;
+  const BYTE* p = m_pBuffer.get() + m_iCursor;
+  const int units = std::min((m_iLength - m_iCursor) / unit, kMaxRunBytes / unit);
+  char16_t bits = 0;
+  bool space = true;  // a blank first is not as it stands
+  for (int i = 0; i < units; ++i) {
+    char16_t c = kWide ? static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8)) : p[i];
+    if (c == u'>') {
+      if (space) return -1;  // empty, or a blank last
+      if (kWide && std::endian::native == std::endian::little) {
+        std::memcpy(pUnits, p, 2 * static_cast<size_t>(i));  // the file's order is the machine's
+      } else if (kWide) {
+        for (int k = 0; k < i; ++k) pUnits[k] = static_cast<char16_t>(p[2 * k] | (p[2 * k + 1] << 8));
+      } else {
+        if (bits >= 0x80) return -1;  // 8-bit text is decoded by the other way
+        std::copy(p, p + i, pUnits);
+      }
+      m_iCursor += (i + 1) * unit;
+      return i;
+    }
+    if (IsBlank(c)) {
+      if (c != u' ' || space) return -1;
+      space = true;
+    } else {
+      space = false;
+    }
+    bits |= c;
+  }
+  return -1;
+}
+
 int CEkSmiScanner::ReadTag(std::u16string_view& tag) { return m_bWide ? ReadTagIn<true>(tag) : ReadTagIn<false>(tag); }
 
 template <bool kWide>
@@ -138,10 +175,15 @@ int CEkSmiScanner::ReadTagIn(std::u16string_view& tag) {
       b = c;
     }
   }
+  char16_t* units = m_pUnits.get();
+  int n = TakeTagAsItStands<kWide>(units);
+  if (n >= 0) {
+    tag = std::u16string_view(units, static_cast<size_t>(n));
+    return n;
+  }
   // A blank only becomes a space in front of the next other character, so the tag never outgrows
   // the characters read.
-  char16_t* units = m_pUnits.get();
-  int n = 0;
+  n = 0;
   char16_t bits = 0;
   bool space = false;
   CLocalCursor<kWide> cursor(*this);

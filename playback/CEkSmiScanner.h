@@ -86,6 +86,8 @@ class CEkSmiScanner {
   }
   template <bool kWide>
   int ReadTagIn(std::u16string_view& tag);
+  template <bool kWide>
+  int TakeTagAsItStands(char16_t* pUnits);
   // Collects a text run in file units (bytes widened one by one in single-byte mode); returns how many,
   // and in bits all characters of the run or-ed together.
   template <bool kWide>
