@@ -84,6 +84,7 @@ TEST(Smi, BodyMarkupToEntries) {
       {"every later fragment is joined with a space", "<SYNC Start=0><P Class=KRCC>Hel<B>lo</B>", 10, u"Hel lo "},
       {"class names ignore case", "<SYNC Start=0><P Class=krcc>small", 10, u"small"},
       {"whitespace collapses", "<SYNC Start=0><P Class=KRCC>\r\n  a \t\r\n b  \r\n", 10, u"a b"},
+      {"blanks inside tags collapse", "<SYNC\tStart=0 ><P  Class=KRCC\r\n>a", 10, u"a"},
       {"non-breaking space entry clears", "<SYNC Start=0><P Class=KRCC>A<SYNC Start=5000><P Class=KRCC>&nbsp;", 6000, u""},
       {"entity inside text", "<SYNC Start=0><P Class=KRCC>a&NBSP;b&amp;c", 10, u"a b&amp;c"},
       {"comment inside text", "<SYNC Start=0><P Class=KRCC>a<!-- hidden -->b", 10, u"a hidden b"},
