@@ -283,7 +283,8 @@ int CEkSmi2::Load(LPCWSTR path) {
     const char16_t first = Lower(t[0]);
     bool isSync = first == u's' && StartsWithWord(t, u"SYNC ");
     bool isP = first == u'p' && StartsWithWord(t, u"P ");
-    size_t startKey = isSync ? FindWord(t, u" START=", 1) : std::u16string_view::npos;
+    // After "SYNC " the key can only start at the space (positions 1 to 3 hold "YNC").
+    size_t startKey = isSync ? FindWord(t, u" START=", 4) : std::u16string_view::npos;
     size_t classKey = isP ? FindWord(t, u" CLASS=", 1) : std::u16string_view::npos;
 
     if (first == u'/' && StartsWithWord(t, u"/BODY")) {
