@@ -165,7 +165,7 @@ int CEkSmiScanner::ReadTagIn(std::u16string_view& tag) {
       if (!Get<kWide>(c)) return -1;
     } while (IsBlank(c));
     if (c != u'<') return 0;  // a stray character: consumed, no tag
-    if (!Match<kWide>("!--")) break;
+    if (!NextMayBe<kWide>(u'!') || !Match<kWide>("!--")) break;
     // A comment between tags is skipped entirely.
     char16_t a = 0, b = 0;
     for (;;) {
@@ -225,6 +225,11 @@ int CEkSmiScanner::CollectText(char16_t* pRun, char16_t& bits) {
     bool blank = IsBlank(c);
     if (c == u'<') {
       cursor.Store();
+      if (!NextMayBe<kWide>(u'!')) {
+        Rewind(Position() - (kWide ? 2 : 1));  // the tag is left for ReadTag
+        cursor.Load();
+        break;
+      }
       int start = Position() - (kWide ? 2 : 1);
       bool comment = Match<kWide>("!--");
       if (!comment) Rewind(start);  // the tag is left for ReadTag

@@ -78,6 +78,14 @@ class CEkSmiScanner {
   };
   bool NextByte(BYTE& b);
   bool Fill();
+  // False when the character at the cursor is in the buffer and is not c, so a Match that starts with c
+  // would fail: most '<' begin a tag, not a comment.
+  template <bool kWide>
+  bool NextMayBe(char16_t c) const {
+    if (m_iLength - m_iCursor < (kWide ? 2 : 1)) return true;
+    const BYTE* p = m_pBuffer.get() + m_iCursor;
+    return (kWide ? static_cast<char16_t>(p[0] | (p[1] << 8)) : p[0]) == c;
+  }
   template <bool kWide>
   bool Match(const char* tail, int length);
   template <bool kWide, size_t N>
