@@ -47,20 +47,21 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view word) {
   return true;
 }
 
-// The same with a literal word, whose length the compiler then knows (tags are classified by these).
+// The same with a literal word in lower case, whose length the compiler then knows (tags are classified by
+// these).
 template <size_t N>
 bool StartsWithWord(std::u16string_view text, const char16_t (&word)[N]) {
   if (text.size() < N - 1) return false;
   for (size_t i = 0; i < N - 1; ++i)
-    if (Lower(text[i]) != Lower(word[i])) return false;
+    if (Lower(text[i]) != word[i]) return false;
   return true;
 }
 
-// Position of a literal word in text (case ignored) at or after from, or npos.
+// Position of a literal word in lower case in text (case ignored) at or after from, or npos.
 template <size_t N>
 size_t FindWord(std::u16string_view text, const char16_t (&word)[N], size_t from) {
   for (size_t i = from; i + (N - 1) <= text.size(); ++i)
-    if (Lower(text[i]) == Lower(word[0]) && StartsWithWord(std::u16string_view(text.data() + i, text.size() - i), word))
+    if (Lower(text[i]) == word[0] && StartsWithWord(std::u16string_view(text.data() + i, text.size() - i), word))
       return i;
   return std::u16string_view::npos;
 }
@@ -281,20 +282,20 @@ int CEkSmi2::Load(LPCWSTR path) {
     if (n == 0) continue;
     // The first character rules out most of the words (the order of the tests below still decides).
     const char16_t first = Lower(t[0]);
-    bool isSync = first == u's' && StartsWithWord(t, u"SYNC ");
-    bool isP = first == u'p' && StartsWithWord(t, u"P ");
+    bool isSync = first == u's' && StartsWithWord(t, u"sync ");
+    bool isP = first == u'p' && StartsWithWord(t, u"p ");
     // After "SYNC " the key can only start at the space (positions 1 to 3 hold "YNC").
-    size_t startKey = isSync ? FindWord(t, u" START=", 4) : std::u16string_view::npos;
-    size_t classKey = isP ? FindWord(t, u" CLASS=", 1) : std::u16string_view::npos;
+    size_t startKey = isSync ? FindWord(t, u" start=", 4) : std::u16string_view::npos;
+    size_t classKey = isP ? FindWord(t, u" class=", 1) : std::u16string_view::npos;
 
-    if (first == u'/' && StartsWithWord(t, u"/BODY")) {
+    if (first == u'/' && StartsWithWord(t, u"/body")) {
       state = kBodyEnd;
-    } else if (first == u'b' && StartsWithWord(t, u"BODY")) {
+    } else if (first == u'b' && StartsWithWord(t, u"body")) {
       state = kInBody;
       drop();
-    } else if (first == u'/' && StartsWithWord(t, u"/STYLE")) {
+    } else if (first == u'/' && StartsWithWord(t, u"/style")) {
       state = kStyleEnd;
-    } else if (first == u's' && StartsWithWord(t, u"STYLE")) {
+    } else if (first == u's' && StartsWithWord(t, u"style")) {
       state = kInStyle;
       scanner.ReadText(text, codePage);
       ParseStyle(text, lang);
@@ -318,7 +319,7 @@ int CEkSmi2::Load(LPCWSTR path) {
         e.SetClass(last, cls);
       }
       append(false);
-    } else if (state >= kInBody && first == u'b' && StartsWithWord(t, u"BR")) {
+    } else if (state >= kInBody && first == u'b' && StartsWithWord(t, u"br")) {
       state = kAfterBr;
       append(true);
     } else if (state >= kInBody && !isSync && !isP) {
