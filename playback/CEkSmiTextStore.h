@@ -3,7 +3,7 @@
 // store, entry after entry in file order; only the newest entry ever grows, so appending is a copy to the
 // end and a long file costs a few large allocations instead of one or more per entry. A text whose
 // characters are all below U+0100 (English captions, most markup left in texts) is kept at one byte a
-// character and widened when it is read; this halves the memory a long file touches.
+// character and widened when it is read; the pages a long file touches are the dearest part of a load.
 
 #include "platform/base/Types.h"
 
