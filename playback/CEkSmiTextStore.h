@@ -47,11 +47,17 @@ class CEkSmiTextStore {
     uint32_t m_uClass : 7;     // caption class index
   };
 
+  struct FreeRegion {
+    void operator()(BYTE* pBytes) const;
+  };
+
+  // Room for uBytes more bytes at the end of the store; null when no memory can be had.
   BYTE* Room(size_t uBytes);
-  void Widen(Record& record);
+  // The newest text, one byte a character so far, becomes two bytes a character where it stands.
+  bool Widen(Record& record);
 
   std::vector<Record> m_records;   // the entries, newest last until Sort
-  std::unique_ptr<BYTE[]> m_pBytes;  // the texts; only the first m_uUsed bytes are written
+  std::unique_ptr<BYTE, FreeRegion> m_pBytes;  // the texts, in one system region; m_uUsed bytes written
   size_t m_uUsed = 0;              // bytes in use
   size_t m_uCapacity = 0;          // bytes allocated
 };

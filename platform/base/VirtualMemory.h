@@ -1,0 +1,24 @@
+#pragma once
+// Whole-page memory straight from the system, for large buffers filled once (a subtitle file's texts).
+// With MEM_LARGE_PAGES the region is laid on 2 MB boundaries and offered for 2 MB pages where the system
+// has them, so filling it costs a handful of page faults instead of one per 4 KB.
+
+#include "platform/base/Types.h"
+
+#include <cstddef>
+
+using LPVOID = void*;
+using SIZE_T = std::size_t;
+
+inline constexpr DWORD MEM_COMMIT = 0x00001000;
+inline constexpr DWORD MEM_RESERVE = 0x00002000;
+inline constexpr DWORD MEM_RELEASE = 0x00008000;
+inline constexpr DWORD MEM_LARGE_PAGES = 0x20000000;
+inline constexpr DWORD PAGE_READWRITE = 0x04;
+
+// Reserves and commits a zero-filled read-write region of at least size bytes at a place of the system's
+// choosing (address must be null; only MEM_RESERVE | MEM_COMMIT [| MEM_LARGE_PAGES] and PAGE_READWRITE are
+// offered). Null, with the last error set, when it cannot.
+LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD protect);
+// Releases a whole region VirtualAlloc gave (size 0, MEM_RELEASE).
+BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType);

@@ -1,0 +1,48 @@
+// Whole-page regions: alignment, zero fill, release, and the requests that are refused.
+#include "platform/base/LastError.h"
+#include "platform/base/VirtualMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+TEST(VirtualMemory, RegionsAreZeroedWritableAndReleasedOnce) {
+  struct Case {
+    SIZE_T size;
+    DWORD type;
+    std::uintptr_t alignment;
+  };
+  for (const Case& c : {Case{1, MEM_RESERVE | MEM_COMMIT, 4096},
+                        Case{300000, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, std::uintptr_t{2} << 20},
+                        Case{(SIZE_T{2} << 20) + 1, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, std::uintptr_t{2} << 20}}) {
+    SCOPED_TRACE(c.size);
+    auto* p = static_cast<unsigned char*>(VirtualAlloc(nullptr, c.size, c.type, PAGE_READWRITE));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % c.alignment, 0u);
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[c.size - 1], 0);
+    std::memset(p, 0xAB, c.size);  // every byte asked for is there
+    EXPECT_TRUE(VirtualFree(p, 0, MEM_RELEASE));
+    EXPECT_FALSE(VirtualFree(p, 0, MEM_RELEASE)) << "released once only";
+  }
+}
+
+TEST(VirtualMemory, RefusesWhatItDoesNotOffer) {
+  int here = 0;
+  SetLastError(0);
+  EXPECT_EQ(VirtualAlloc(&here, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(VirtualAlloc(nullptr, 0, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(VirtualAlloc(nullptr, ~SIZE_T{0}, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_FALSE(VirtualFree(&here, 0, MEM_RELEASE)) << "not a region it gave";
+  void* p = VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  EXPECT_FALSE(VirtualFree(p, 4096, MEM_RELEASE)) << "a release names no size";
+  EXPECT_TRUE(VirtualFree(p, 0, MEM_RELEASE));
+}
+
+}  // namespace
