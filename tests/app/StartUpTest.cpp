@@ -294,7 +294,9 @@ TEST_F(ProgramRun, FramesTakeTheirPlacesInBothViews) {
       EXPECT_EQ(IsWindowVisible(hWnd) != FALSE, shown);
       RECT rc{};
       GetWindowRect(hWnd, &rc);
-      if (shown) EXPECT_TRUE(SameRect(rc, want));
+      if (shown) {
+        EXPECT_TRUE(SameRect(rc, want));
+      }
     }
     wnd.StepViewMode();
   }
