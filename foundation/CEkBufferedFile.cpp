@@ -33,14 +33,18 @@ int CEkBufferedFile::Attach(HANDLE hFile) {
   m_pBlock.reset(new (std::nothrow) BYTE[kBlockSize + 1]);
   if (!m_pBlock) return 0;
   m_hFile = hFile;
+  m_iSize = CappedFileSize(hFile);
+  return 1;
+}
+
+int CEkBufferedFile::CappedFileSize(HANDLE hFile) {
   // The cursor is 32-bit: a larger file is read up to its first 2 GB rather than seen with a negative size.
   DWORD high = 0;
   SetLastError(ERROR_SUCCESS);  // a size of 0xFFFFFFFF is told from a failure by the error alone
   DWORD low = GetFileSize(hFile, &high);
-  if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) m_iSize = 0;
-  else if (high != 0 || low > static_cast<DWORD>(INT_MAX)) m_iSize = INT_MAX;
-  else m_iSize = static_cast<int>(low);
-  return 1;
+  if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return 0;
+  if (high != 0 || low > static_cast<DWORD>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(low);
 }
 
 void CEkBufferedFile::Close() {

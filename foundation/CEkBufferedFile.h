@@ -24,6 +24,10 @@ class CEkBufferedFile {
   // Closes the handle when Open opened it and forgets the block.
   void Close();
 
+  // The size of an open file as the reader's 32-bit cursor sees it: a larger file counts as its first 2 GB,
+  // and a size that cannot be read as 0.
+  static int CappedFileSize(HANDLE hFile);
+
   int GetPosition() const { return m_iPosition; }
   int GetSize() const { return m_iSize; }
   bool IsEnd() const { return m_iPosition >= m_iSize; }

@@ -1,8 +1,8 @@
 #include "playback/CEkSmi2.h"
 
+#include "foundation/CEkBufferedFile.h"
 #include "foundation/CEkLanguage.h"
 #include "platform/base/Locale.h"
-#include "platform/base/LastError.h"
 #include "platform/base/Log.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/KernelObject.h"
@@ -10,7 +10,6 @@
 #include "playback/CEkSmiTextStore.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -223,14 +222,7 @@ class CFileHandle {
   bool IsOpen() const { return m_hFile != INVALID_HANDLE_VALUE && m_hFile != nullptr; }
   HANDLE Get() const { return m_hFile; }
   // Bytes the reader may take: a larger file is read up to its first 2 GB.
-  int Size() const {
-    DWORD high = 0;
-    SetLastError(ERROR_SUCCESS);  // a size of 0xFFFFFFFF is told from a failure by the error alone
-    DWORD low = GetFileSize(m_hFile, &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return 0;
-    if (high != 0 || low > static_cast<DWORD>(INT_MAX)) return INT_MAX;
-    return static_cast<int>(low);
-  }
+  int Size() const { return CEkBufferedFile::CappedFileSize(m_hFile); }
 
  private:
   HANDLE m_hFile;  // owned
