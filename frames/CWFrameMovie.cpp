@@ -32,8 +32,8 @@ LRESULT CWFrameMovie::OnDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
   return CEkFrameWnd::OnDestroy(hWnd, message, wParam, lParam);
 }
 
-void CWFrameMovie::Build(HWND hWnd) {
-  CEkFrameWnd::Build(hWnd);
+void CWFrameMovie::Build(HWND) {
+  Clear();
   std::u16string path(g_appFolder);
   path += u"\\res\\bg_music.bmp";
   m_pRoot = std::make_unique<CEkEasyIcon>(nullptr, path.c_str());
