@@ -252,7 +252,8 @@ def settings_panel():
     for y in (14, 56, 98):
         _pill(ctx, 138, 109 + y, 178, 30)
     out[14000] = to_image(box)
-    out[14001], out[14002] = _black_close()
+    # Close sits in the tab row, right of the tabs, cut from the box like them.
+    out[14001], out[14002] = _close(box, 239, 74)
     out[14100], out[14101], out[14102] = _tab(box, 20, "Player")
     out[14200], out[14201], out[14202] = _tab(box, 112, "Caption")
     # right arrows take the lower ids of each row, left arrows the higher
@@ -304,7 +305,8 @@ def media_info_panel():
     ctx.stroke()
     out[15002] = to_image(filt)
 
-    out[15003], out[15004] = _black_close()
+    # Close sits in the tab row, right of the tabs, cut from the box like them.
+    out[15003], out[15004] = _close(box, 449, 74)
     files = _tab(box, 20, "File")
     filters = _tab(box, 112, "Filter")
     out[15005], out[15006], out[15007] = files
