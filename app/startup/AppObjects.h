@@ -13,6 +13,7 @@
 #include "frames/CWFrameControlBar.h"
 #include "frames/CWFrameMovie.h"
 #include "frames/CkestuCamWnd.h"
+#include "settings/CDlgSetting.h"
 
 // The single-instance mutex name.
 inline constexpr WCHAR kSingleInstanceName[] = u"1C48BA7C_07A8_4AD2_9E6F_296FCD02FB2E_kestuCam";
@@ -49,7 +50,7 @@ class AppObjects {
   CFramePlaceholder<kDlgUserListName> m_userList;         // 11: user list panel
   CFramePlaceholder<kDlgFileBrowserName> m_fileBrowser;   // 12: file browser panel
   CFramePlaceholder<kDlgMediaInfoName> m_mediaInfo;       // 13: media info panel
-  CFramePlaceholder<kDlgSettingName> m_setting;           // 14: settings panel
+  CDlgSetting m_setting;                                  // 14: settings panel
   CFramePlaceholder<kDlgDualIconName> m_dualIcon;         // 15: floating icon
   CDlgConnecting m_connecting;                            // 16: connecting notice
   CkestuCamWnd m_mainWindow;                              // 17: the main window object
