@@ -251,6 +251,29 @@ BOOL SetEndOfFile(HANDLE handle) {
   return TRUE;
 }
 
+BOOL GetFileInformationByHandle(HANDLE handle, BY_HANDLE_FILE_INFORMATION* info) {
+  auto file = kestu::FileOf(handle);
+  if (!file) return FALSE;
+  struct stat st;
+  if (!info || fstat(file->m_fd, &st) != 0) {
+    SetLastError(info ? kestu::WinErrorFromErrno(errno) : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const auto device = static_cast<ULONGLONG>(st.st_dev);
+  const auto inode = static_cast<ULONGLONG>(st.st_ino);
+  info->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+  info->ftCreationTime = kestu::FileTimeFromTimespec(st.st_ctim);
+  info->ftLastAccessTime = kestu::FileTimeFromTimespec(st.st_atim);
+  info->ftLastWriteTime = kestu::FileTimeFromTimespec(st.st_mtim);
+  info->dwVolumeSerialNumber = static_cast<DWORD>(device ^ (device >> 32));
+  info->nFileSizeHigh = static_cast<DWORD>(static_cast<ULONGLONG>(st.st_size) >> 32);
+  info->nFileSizeLow = static_cast<DWORD>(static_cast<ULONGLONG>(st.st_size) & 0xFFFFFFFF);
+  info->nNumberOfLinks = static_cast<DWORD>(st.st_nlink);
+  info->nFileIndexHigh = static_cast<DWORD>(inode >> 32);
+  info->nFileIndexLow = static_cast<DWORD>(inode & 0xFFFFFFFF);
+  return TRUE;
+}
+
 BOOL DeleteFile(LPCWSTR path) {
   auto linux = kestu::MapPath(path);
   if (!linux) return FALSE;

@@ -39,6 +39,19 @@ struct FILETIME {
   DWORD dwHighDateTime;  // high half
 };
 
+struct BY_HANDLE_FILE_INFORMATION {
+  DWORD dwFileAttributes;        // FILE_ATTRIBUTE_* of the open file
+  FILETIME ftCreationTime;       // change time of the inode
+  FILETIME ftLastAccessTime;     // last access
+  FILETIME ftLastWriteTime;      // last modification
+  DWORD dwVolumeSerialNumber;    // the device the file lives on (its device number)
+  DWORD nFileSizeHigh;           // size, high half
+  DWORD nFileSizeLow;            // size, low half
+  DWORD nNumberOfLinks;          // hard links
+  DWORD nFileIndexHigh;          // the file's number on its volume (inode), high half
+  DWORD nFileIndexLow;           // low half
+};
+
 // Opens or creates a file. Sharing is checked between the handles of this process. A folder opens only with
 // FILE_FLAG_BACKUP_SEMANTICS. Returns INVALID_HANDLE_VALUE and sets the last error on failure.
 HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD shareMode, void* security, DWORD disposition, DWORD flags,
@@ -49,6 +62,9 @@ BOOL FlushFileBuffers(HANDLE file);
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 BOOL SetEndOfFile(HANDLE file);
+// Volume serial number and file index together name one file or folder, whatever path reached it (a walk uses
+// them to see a folder it has been in before).
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info);
 BOOL DeleteFile(LPCWSTR path);
 BOOL MoveFile(LPCWSTR from, LPCWSTR to);
 inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;

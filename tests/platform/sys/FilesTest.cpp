@@ -165,5 +165,27 @@ TEST_F(FilesTest, AttributesFoldersAndStdioFiles) {
   EXPECT_EQ(_wfopen(u"C:\\..\\..\\etc\\passwd", u"rb"), nullptr);
 }
 
+TEST_F(FilesTest, FileInformationNamesOneFolderWhateverTheRoute) {
+  MakeFolder("ident");
+  std::filesystem::create_directories(m_home + "/ident/a");
+  std::filesystem::create_directories(m_removable + "/b");
+  auto identity = [](const char16_t* path) -> std::pair<DWORD, ULONGLONG> {
+    HANDLE h = CreateFile(path, 0, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL ok = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    if (!ok || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return {0, 0};
+    return {info.dwVolumeSerialNumber, (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  };
+  EXPECT_NE(identity(u"C:\\ident\\a").second, 0u);
+  EXPECT_EQ(identity(u"C:\\ident\\a"), identity(u"C:\\IDENT\\a\\..\\a"));
+  EXPECT_NE(identity(u"C:\\ident\\a"), identity(u"C:\\ident"));
+  EXPECT_NE(identity(u"C:\\ident\\a"), identity(u"E:\\b"));
+  BY_HANDLE_FILE_INFORMATION info;
+  EXPECT_FALSE(GetFileInformationByHandle(INVALID_HANDLE_VALUE, &info));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  std::filesystem::remove_all(m_removable + "/b");
+}
+
 }  // namespace
 }  // namespace kestu::test
