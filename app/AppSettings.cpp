@@ -1,8 +1,7 @@
 #include "app/AppSettings.h"
 
-#include "foundation/CEkBufferedFile.h"
 #include "foundation/FoundationGlobals.h"
-#include "foundation/TextFileWriter.h"
+#include "foundation/StoredTextFile.h"
 #include "platform/base/FormatWide.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/WideText.h"
@@ -11,6 +10,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 const ColorTableRow kColorTable[kColorCount] = {
     {0xFFFFFF, u"white"},  {0xC0C0C0, u"silver"}, {0x808080, u"gray"},    {0x000080, u"maroon"},
@@ -25,8 +25,6 @@ AppSettings g_settings;
 
 namespace {
 
-constexpr int kMaxLineBytes = 1042;
-
 // Where a stored field lives in the file, in the order Save writes them.
 struct SettingsKey {
   const WCHAR* name;         // key between the bars, matched without regard to the case of A to Z
@@ -38,20 +36,6 @@ struct SettingsKey {
 int Remainder(long long value, int divisor) { return static_cast<int>(value % divisor); }
 int Saturate(long long value) {
   return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
-}
-
-// A signed decimal number as the C library's conversion reads it: leading white space and a sign, digits
-// up to the first other character; no digits give 0; values beyond 32 bits stop at its limits.
-int ParseSignedDecimal(const WCHAR* text) {
-  while (*text == u' ' || (*text >= u'\t' && *text <= u'\r')) ++text;
-  bool negative = false;
-  if (*text == u'+' || *text == u'-') negative = *text++ == u'-';
-  long long value = 0;
-  for (; *text >= u'0' && *text <= u'9'; ++text) {
-    value = value * 10 + (*text - u'0');
-    if (value > 1LL + INT_MAX) value = 1LL + INT_MAX;
-  }
-  return Saturate(negative ? -value : value);
 }
 
 std::u16string SettingsFolder() { return std::u16string(g_appFolder) + u"\\config"; }
@@ -115,26 +99,16 @@ int AppSettings::Load(int maxVolume) {
   };
   m_dwVolume = static_cast<DWORD>(maxVolume);
 
-  CEkBufferedFile file;
-  if (!file.Open(SettingsFile().c_str())) return 0;
-  BOOL utf16 = FALSE;
-  if (file.ReadByte() == 0xFF && file.ReadByte() == 0xFE)
-    utf16 = TRUE;
-  else
-    file.Seek(0);
-
-  WCHAR line[kMaxLineBytes + 1];
-  while (file.ReadLine(line, kMaxLineBytes, utf16) != -1) {
-    std::u16string_view text(line, kestu::WideLength(line));
+  auto onLine = [this](std::u16string_view text) {
     size_t bar = text.find(u'|');
-    if (bar == std::u16string_view::npos) continue;
+    if (bar == std::u16string_view::npos) return;
     size_t end = text.find(u'|', bar + 1);
-    if (end == std::u16string_view::npos) continue;
+    if (end == std::u16string_view::npos) return;
     std::u16string_view key = text.substr(bar + 1, end - bar - 1);
-    int value = ParseSignedDecimal(line + end + 1);
+    int value = ParseStoredNumber(text.substr(end + 1));
     if (kestu::EqualsNoCaseAZ(key, u".soft_volume")) {
       m_dwVolume = static_cast<DWORD>(value);
-      continue;
+      return;
     }
     for (const SettingsKey& k : kKeys) {
       if (kestu::EqualsNoCaseAZ(key, k.name)) {
@@ -142,8 +116,8 @@ int AppSettings::Load(int maxVolume) {
         break;
       }
     }
-  }
-  file.Close();
+  };
+  if (!ReadStoredLines(SettingsFile().c_str(), onLine)) return 0;
 
   // The resolution and the colour index tables of three and fifteen rows; anything else from the file
   // would reach past them, so it falls back to the default row.
@@ -154,13 +128,6 @@ int AppSettings::Load(int maxVolume) {
 
 int AppSettings::Save() {
   CreateDirectory(SettingsFolder().c_str(), nullptr);
-  // Written beside the file and then put in its place in one step, so that a full disk or a crash while
-  // writing leaves the previous settings rather than a cut-off file.
-  const std::u16string temporary = SettingsFile() + u".new";
-  HANDLE hFile = CreateFile(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
-  if (hFile == INVALID_HANDLE_VALUE) return 0;
-
   const struct {
     const char* format;
     int value;
@@ -170,19 +137,7 @@ int AppSettings::Save() {
       {"|player.skip|%d", m_iSkipStep},                     {"|player.continue|%d", m_iResume},
       {"|caption.font_size|%d", m_iSubtitleSize},           {"|caption.font_color|%d", m_iSubtitleColor},
   };
-  // A write that fails (a full disk) is reported, not passed off as a saved file.
-  int written = WriteUnicodeBom(hFile);
-  for (const auto& line : lines) {
-    WCHAR text[64];
-    kestu::FormatWide(text, 64, line.format, line.value);
-    written &= WriteUnicodeLine(hFile, text);
-  }
-  written &= FlushFileBuffers(hFile) ? 1 : 0;
-  CloseHandle(hFile);
-  if (!written ||
-      !MoveFileEx(temporary.c_str(), SettingsFile().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFile(temporary.c_str());
-    return 0;
-  }
-  return 1;
+  std::vector<std::u16string> text;
+  for (const auto& line : lines) text.push_back(kestu::FormatWideString(line.format, line.value));
+  return WriteStoredLines(SettingsFile().c_str(), text);
 }

@@ -1,0 +1,52 @@
+#include "foundation/StoredTextFile.h"
+
+#include "foundation/CEkBufferedFile.h"
+#include "foundation/TextFileWriter.h"
+#include "platform/base/WideText.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/KernelObject.h"
+
+#include <climits>
+
+int ReadStoredLines(const WCHAR* path, const std::function<void(std::u16string_view)>& onLine) {
+  CEkBufferedFile file;
+  if (!file.Open(path)) return 0;
+  BOOL utf16 = FALSE;
+  if (file.ReadByte() == 0xFF && file.ReadByte() == 0xFE) utf16 = TRUE;
+  else file.Seek(0);
+  WCHAR line[kStoredLineBytes + 1];
+  while (file.ReadLine(line, kStoredLineBytes, utf16) != -1) onLine(std::u16string_view(line, kestu::WideLength(line)));
+  file.Close();
+  return 1;
+}
+
+int WriteStoredLines(const WCHAR* path, const std::vector<std::u16string>& lines) {
+  const std::u16string target(path ? path : u"");
+  const std::u16string temporary = target + u".new";
+  HANDLE hFile = CreateFile(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (hFile == INVALID_HANDLE_VALUE) return 0;
+  // A write that fails (a full disk) is reported, not passed off as a saved file.
+  int written = WriteUnicodeBom(hFile);
+  for (const auto& text : lines) written &= WriteUnicodeLine(hFile, text.c_str());
+  written &= FlushFileBuffers(hFile) ? 1 : 0;
+  CloseHandle(hFile);
+  if (!written || !MoveFileEx(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFile(temporary.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+int ParseStoredNumber(std::u16string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    value = value * 10 + (text[i] - u'0');
+    if (value > 1LL + INT_MAX) value = 1LL + INT_MAX;
+  }
+  if (negative) value = -value;
+  return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
