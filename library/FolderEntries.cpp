@@ -1,0 +1,40 @@
+#include "library/FolderEntries.h"
+
+#include "library/MediaTypes.h"
+#include "library/PlayListEntry.h"
+#include "platform/base/TextCompare.h"
+#include "platform/sys/FindFile.h"
+
+#include <algorithm>
+#include <string_view>
+
+std::vector<FolderEntry> ReadFolderEntries(const std::u16string& folder) {
+  std::vector<FolderEntry> entries;
+  WIN32_FIND_DATA data;
+  HANDLE find = FindFirstFile((folder + u"\\*.*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return entries;
+  do {
+    std::u16string_view name(data.cFileName);
+    if (name == u"." || name == u"..") continue;
+    entries.push_back({std::u16string(name), data.dwFileAttributes});
+  } while (FindNextFile(find, &data));
+  FindClose(find);
+  return entries;
+}
+
+bool IsPlainFolder(const FolderEntry& entry) {
+  return (entry.m_dwAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(entry.m_dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool IsListableMediaFile(const std::u16string& folder, const FolderEntry& entry) {
+  if (entry.m_dwAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  if (!FindMediaType(entry.m_strName.c_str())) return false;
+  return PathFitsPlayList(folder + u"\\" + entry.m_strName, entry.m_strName);
+}
+
+void SortByTextNoCase(std::vector<std::u16string>& texts, bool ascending) {
+  std::stable_sort(texts.begin(), texts.end(), [ascending](const std::u16string& a, const std::u16string& b) {
+    const int order = kestu::CompareNoCaseAZ(std::u16string_view(a), std::u16string_view(b));
+    return ascending ? order < 0 : order > 0;
+  });
+}
