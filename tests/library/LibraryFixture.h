@@ -17,6 +17,16 @@
 
 namespace kestu::test {
 
+// The bytes of a UTF-16LE text file, with the mark FF FE unless told otherwise.
+inline std::string Utf16(const std::u16string& text, bool mark = true) {
+  std::string bytes = mark ? std::string("\xFF\xFE", 2) : std::string();
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  return bytes;
+}
+
 class LibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -50,15 +50,6 @@ class PlayListBadInputTest : public LibraryTest {
   std::string m_file;
 };
 
-std::string Utf16(const std::u16string& text, bool mark = true) {
-  std::string bytes = mark ? std::string("\xFF\xFE", 2) : std::string();
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
-  return bytes;
-}
-
 TEST_F(PlayListBadInputTest, DamagedFilesLoadWhatTheRulesAllowAndSaveCleanly) {
   std::mt19937 random(7);
   std::string junk(70000, '\0');

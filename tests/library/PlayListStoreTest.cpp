@@ -24,14 +24,6 @@ class PlayListStoreTest : public LibraryTest {
   std::string ListFile(int list) const { return m_config + "/Playlist(" + std::to_string(list) + ").kestu"; }
   std::string IndexFile() const { return m_config + "/Userlist.kestu"; }
 
-  static std::string Utf16(const std::u16string& text) {
-    std::string bytes("\xFF\xFE", 2);
-    for (char16_t c : text) {
-      bytes.push_back(static_cast<char>(c & 0xFF));
-      bytes.push_back(static_cast<char>(c >> 8));
-    }
-    return bytes;
-  }
   void WriteFile(const std::string& path, const std::string& bytes) {
     std::filesystem::create_directories(m_config);
     std::ofstream(path, std::ios::binary) << bytes;
