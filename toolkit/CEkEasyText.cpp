@@ -5,24 +5,11 @@
 #include "platform/win/Paint.h"
 #include "platform/win/Window.h"
 #include "toolkit/ScreenUtil.h"
-
-#include <cstring>
-
-namespace {
-
-WCHAR* CopyText(const WCHAR* text) {
-  const size_t n = kestu::WideLength(text);
-  auto* copy = new WCHAR[n + 1];
-  if (n) std::memcpy(copy, text, n * sizeof(WCHAR));
-  copy[n] = 0;
-  return copy;
-}
-
-}  // namespace
+#include "toolkit/TextCopy.h"
 
 CEkEasyText::CEkEasyText(const WCHAR* pszText, COLORREF crText, const WCHAR* pszFace, int points, int weight,
                          BYTE italic, BYTE quality, BYTE charset)
-    : m_pszText(CopyText(pszText)), m_nFormat(4), m_bParentBack(1) {
+    : m_pszText(CopyWideText(pszText)), m_nFormat(4), m_bParentBack(1) {
   m_crFore = crText;
   m_crBack = 0;
   m_hFont = CreatePointFont(pszFace, points, weight, italic, quality, charset);
@@ -34,7 +21,7 @@ CEkEasyText::~CEkEasyText() {
 }
 
 void CEkEasyText::SetText(const WCHAR* pszText) {
-  WCHAR* copy = CopyText(pszText);
+  WCHAR* copy = CopyWideText(pszText);
   delete[] m_pszText;
   m_pszText = copy;
 }

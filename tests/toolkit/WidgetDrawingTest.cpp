@@ -2,56 +2,13 @@
 #include "toolkit/CEkEasyText.h"
 
 #include "platform/gdi/Gdi.h"
+#include "tests/toolkit/TestCanvas.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A memory device context with a bitmap selected, released at the end of the test.
-struct Canvas {
-  Canvas(int w, int h) : dc(CreateCompatibleDC(nullptr)), bmp(CreateCompatibleBitmap(dc, w, h)) {
-    old = SelectObject(dc, bmp);
-    RECT all{0, 0, w, h};
-    HBRUSH grey = CreateSolidBrush(RGB(50, 50, 50));
-    FillRect(dc, &all, grey);
-    DeleteObject(grey);
-  }
-  ~Canvas() {
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-  }
-  HDC dc;
-  HBITMAP bmp;
-  HGDIOBJ old;
-};
-
-HBITMAP SolidBitmap(int w, int h, COLORREF color) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateCompatibleBitmap(dc, w, h);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  RECT all{0, 0, w, h};
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &all, brush);
-  DeleteObject(brush);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return bmp;
-}
-
-// Rows [first, last] that hold text pixels (anything brighter than the fill) inside the column range.
-std::pair<int, int> InkRows(HDC dc, int x0, int x1, int y0, int y1) {
-  int first = -1, last = -1;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      if (GetGValue(GetPixel(dc, x, y)) > 128) {
-        if (first < 0) first = y;
-        last = y;
-      }
-    }
-  }
-  return {first, last};
-}
+using namespace toolkit_test;
 
 TEST(WidgetDrawing, VerticallyCentredTextSitsInItsBand) {
   Canvas canvas(200, 60);
