@@ -8,6 +8,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Styles.h"
 #include "platform/win/Window.h"
+#include "toolkit/SkinWidgets.h"
 
 #include <algorithm>
 #include <memory>
@@ -29,18 +30,12 @@ constexpr RowSpec kRowSpecs[CDlgSetting::kRowCount] = {
 };
 constexpr int kRowTops[CDlgSetting::kRowsPerPage] = {14, 56, 98};
 
-template <class W>
-W* Add(CEkEasyWnd* parent, W* child) {
-  return static_cast<W*>(parent->AddChild(child));
-}
-
 CEkEasyButton* AddButton(CEkEasyWnd* parent, int firstId, bool selectable) {
-  return Add(parent, new CEkEasyButton(LoadBitmap(g_hInstance, firstId), LoadBitmap(g_hInstance, firstId + 1),
-                                       selectable ? LoadBitmap(g_hInstance, firstId + 2) : nullptr));
+  return AddSkinButton(g_hInstance, parent, firstId, selectable);
 }
 
 CEkEasyText* AddText(CEkEasyWnd* parent, const WCHAR* text, int points, int format) {
-  CEkEasyText* widget = Add(parent, new CEkEasyText(text, kTextColor, g_language.FontFace, points, 700, 0, 0, 0));
+  CEkEasyText* widget = AddWidget(parent, new CEkEasyText(text, kTextColor, g_language.FontFace, points, 700, 0, 0, 0));
   widget->m_nFormat = format;
   return widget;
 }
@@ -57,7 +52,7 @@ void CDlgSetting::Build(HWND) {
   m_pBox = static_cast<CEkEasyIcon*>(m_pRoot.get());
   m_pShown = m_pBox;
   m_pVersion = AddText(m_pBox, kSettingVersionText, 12, 5);
-  m_pPageHolder = Add(m_pBox, new CEkEasyIcon());
+  m_pPageHolder = AddWidget(m_pBox, new CEkEasyIcon());
   m_pPlayerTab = AddButton(m_pPageHolder, 14100, true);
   m_pCaptionTab = AddButton(m_pPageHolder, 14200, true);
   for (CEkEasyText*& page : m_pPages) page = AddText(m_pBox, u"", 10, 16);

@@ -16,6 +16,7 @@
 #include "platform/win/Styles.h"
 #include "platform/win/Window.h"
 #include "res/SkinResources.h"
+#include "tests/support/SkinPixels.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -299,20 +300,9 @@ TEST_F(SettingsPanelTest, PlaybackKeysGoOnToTheMovieFrame) {
 TEST_F(SettingsPanelTest, SkinPixelsAndScreenshots) {
   OpenPanel();
   const RECT close = m_panel->m_pClose->m_rcAbs;
-  HBITMAP hClose = LoadBitmap(g_hInstance, 14001);
-  HDC hScreen = GetDC(m_panel->m_hWnd);
-  HDC hMem = CreateCompatibleDC(hScreen);
-  HGDIOBJ old = SelectObject(hMem, hClose);
-  int differing = 0;
-  for (int y = 0; y < 30; y += 3)
-    for (int x = 0; x < 80; x += 3)
-      differing += kestu::test::ScreenPixel(kPanelRect.left + close.left + x, kPanelRect.top + close.top + y) !=
-                   GetPixel(hMem, x, y);
-  SelectObject(hMem, old);
-  DeleteDC(hMem);
-  ReleaseDC(m_panel->m_hWnd, hScreen);
-  DeleteObject(hClose);
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(kestu::test::ScreenPixelsDifferingFromBitmap(g_hInstance, 14001, kPanelRect.left + close.left,
+                                                        kPanelRect.top + close.top, 80, 30),
+            0);
   const RECT version = m_panel->m_pVersion->m_rcAbs;
   int light = 0;
   for (int y = version.top; y < version.bottom; ++y)
