@@ -13,6 +13,8 @@
 #include "frames/CWFrameControlBar.h"
 #include "frames/CWFrameMovie.h"
 #include "frames/CkestuCamWnd.h"
+#include "mediainfo/CDlgMediaInfo.h"
+#include "mediainfo/CEkFilterTable.h"
 #include "settings/CDlgSetting.h"
 
 // The single-instance mutex name.
@@ -49,12 +51,12 @@ class AppObjects {
   CFramePlaceholder<kDlgPlayListName> m_playList;         // 10: play list panel
   CFramePlaceholder<kDlgUserListName> m_userList;         // 11: user list panel
   CFramePlaceholder<kDlgFileBrowserName> m_fileBrowser;   // 12: file browser panel
-  CFramePlaceholder<kDlgMediaInfoName> m_mediaInfo;       // 13: media info panel
+  CDlgMediaInfo m_mediaInfo;                              // 13: media info panel
   CDlgSetting m_setting;                                  // 14: settings panel
   CFramePlaceholder<kDlgDualIconName> m_dualIcon;         // 15: floating icon
   CDlgConnecting m_connecting;                            // 16: connecting notice
   CkestuCamWnd m_mainWindow;                              // 17: the main window object
   CameraPresenceFact m_cameraFact;                        // 18: g_cameraPresentAtStart
-  // 19, the media info panel's table of stream records, belongs to that panel and comes with it.
+  CEkFilterTable m_streamRecords;                         // 19: the media info panel's stream records
   TouchpadFacts m_touchpadFacts;                          // 20: which controller library powers the camera
 };
