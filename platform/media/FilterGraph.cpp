@@ -544,7 +544,7 @@ HRESULT CFilterGraph::SetDestinationPosition(LONG left, LONG top, LONG width, LO
   CVideoRenderer* renderer = VideoRenderer();
   if (!renderer) return E_NOINTERFACE;
   if (width <= 0 || height <= 0) return E_INVALIDARG;
-  renderer->SetDestination(RECT{left, top, left + width, top + height});
+  renderer->SetPictureDestination(RECT{left, top, left + width, top + height});
   return S_OK;
 }
 
@@ -552,7 +552,7 @@ HRESULT CFilterGraph::GetDestinationPosition(LONG* left, LONG* top, LONG* width,
   if (!left || !top || !width || !height) return E_POINTER;
   CVideoRenderer* renderer = VideoRenderer();
   if (!renderer) return E_NOINTERFACE;
-  RECT r = renderer->Destination();
+  RECT r = renderer->PictureDestination();
   *left = r.left;
   *top = r.top;
   *width = r.right - r.left;
@@ -598,11 +598,23 @@ HRESULT CFilterGraph::get_Visible(LONG* visible) {
 HRESULT CFilterGraph::put_WindowStyle(LONG) { return VideoRenderer() ? S_OK : E_NOINTERFACE; }
 
 HRESULT CFilterGraph::SetWindowPosition(LONG left, LONG top, LONG width, LONG height) {
-  return SetDestinationPosition(left, top, width, height);
+  CVideoRenderer* renderer = VideoRenderer();
+  if (!renderer) return E_NOINTERFACE;
+  if (width <= 0 || height <= 0) return E_INVALIDARG;
+  renderer->SetDestination(RECT{left, top, left + width, top + height});
+  return S_OK;
 }
 
 HRESULT CFilterGraph::GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) {
-  return GetDestinationPosition(left, top, width, height);
+  if (!left || !top || !width || !height) return E_POINTER;
+  CVideoRenderer* renderer = VideoRenderer();
+  if (!renderer) return E_NOINTERFACE;
+  RECT r = renderer->Destination();
+  *left = r.left;
+  *top = r.top;
+  *width = r.right - r.left;
+  *height = r.bottom - r.top;
+  return S_OK;
 }
 
 }  // namespace kestu

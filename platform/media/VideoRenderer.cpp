@@ -11,6 +11,17 @@
 
 namespace kestu {
 
+namespace {
+
+// The windowed form's picture place inside its video rectangle, normalised to that rectangle.
+VMR9NormalizedRect PictureOutput(const RECT& video, bool set, const RECT& picture) {
+  float w = static_cast<float>(video.right - video.left), h = static_cast<float>(video.bottom - video.top);
+  if (!set || w <= 0 || h <= 0) return VMR9NormalizedRect{0, 0, 1, 1};
+  return VMR9NormalizedRect{picture.left / w, picture.top / h, picture.right / w, picture.bottom / h};
+}
+
+}  // namespace
+
 CVideoRenderer* CVideoRenderer::Create(const ClassRow& row) {
   GstElement* bin = gst_bin_new(nullptr);
   GstElement* queue = gst_element_factory_make("queue", nullptr);
@@ -100,7 +111,7 @@ void CVideoRenderer::DrawNow() {
   RECT client{};
   GetClientRect(m_hwndClip, &client);
   RECT dest = m_bDestSet ? m_rcDest : client;
-  m_presenter.Draw(surface, dest, m_rcOutput);
+  m_presenter.Draw(surface, dest, Windowless() ? m_rcOutput : PictureOutput(dest, m_bPictureDestSet, m_rcPictureDest));
   POINT topLeft{dest.left, dest.top}, bottomRight{dest.right, dest.bottom};
   ClientToScreen(m_hwndClip, &topLeft);
   ClientToScreen(m_hwndClip, &bottomRight);
@@ -153,6 +164,19 @@ void CVideoRenderer::SetDestination(const RECT& rect) {
   m_rcDest = rect;
   m_bDestSet = true;
 }
+
+void CVideoRenderer::SetPictureDestination(const RECT& rect) {
+  m_rcPictureDest = rect;
+  m_bPictureDestSet = true;
+}
+
+RECT CVideoRenderer::PictureDestination() {
+  if (m_bPictureDestSet) return m_rcPictureDest;
+  RECT dest = Destination();
+  return RECT{0, 0, dest.right - dest.left, dest.bottom - dest.top};
+}
+
+bool CVideoRenderer::Windowless() const { return m_kind == ClassKind::Evr || m_dwRenderingMode == VMR9Mode_Windowless; }
 
 RECT CVideoRenderer::Destination() {
   if (m_bDestSet || !m_hwndClip) return m_rcDest;

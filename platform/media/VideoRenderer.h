@@ -74,10 +74,17 @@ class CVideoRenderer final : public CGstFilter,
   HRESULT SetStreamOutputRect(DWORD stream, const MFVideoNormalizedRect* rect) override;
   HRESULT GetStreamOutputRect(DWORD stream, MFVideoNormalizedRect* rect) override;
 
-  // For the graph's IBasicVideo and IVideoWindow.
+  // For the graph's IBasicVideo and IVideoWindow. The destination is the video rectangle in the clipping
+  // window (the windowless control's, or the windowed form's window position); the picture destination is
+  // IBasicVideo's: where the picture goes inside that rectangle.
   HRESULT NativeSize(LONG* width, LONG* height);
   void SetDestination(const RECT& rect);
   RECT Destination();
+  void SetPictureDestination(const RECT& rect);
+  // The picture destination as set, else the whole video rectangle (relative to it).
+  RECT PictureDestination();
+  // The windowless forms place the picture through the mixer's output rectangle, not IBasicVideo.
+  bool Windowless() const;
   void SetClippingWindow(HWND hwnd);
   HWND ClippingWindow() const { return m_hwndClip; }
   void SetVisible(bool visible);
@@ -102,6 +109,8 @@ class CVideoRenderer final : public CGstFilter,
   bool m_bVisible = true;                // IVideoWindow visibility
   bool m_bDestSet = false;               // m_rcDest was given; otherwise the client area
   RECT m_rcDest{0, 0, 0, 0};             // video rectangle in the window's client area
+  bool m_bPictureDestSet = false;        // m_rcPictureDest was given through IBasicVideo
+  RECT m_rcPictureDest{0, 0, 0, 0};      // picture inside the video rectangle, relative to its top left
   VMR9NormalizedRect m_rcOutput{0, 0, 1, 1};  // picture place inside the video rectangle (mixer stream 0)
   DWORD m_dwAspectMode = 0;              // aspect-ratio mode as set (placement is done by the caller)
   DWORD m_dwRenderingMode = VMR9Mode_Windowed;  // mixing renderer's mode
