@@ -370,6 +370,7 @@ HRESULT CFilterGraph::GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, L
     *param1 = *param2 = 0;
     return E_ABORT;
   }
+  JudgeCompletion(&event);
   *code = event.code;
   *param1 = event.param1;
   *param2 = event.param2;
@@ -380,6 +381,7 @@ HRESULT CFilterGraph::WaitForCompletion(LONG msTimeout, LONG* code) {
   if (!code) return E_POINTER;
   CGraphEventQueue::Event event{};
   while (m_events.Pop(&event, msTimeout)) {
+    JudgeCompletion(&event);
     if (event.code == EC_COMPLETE || event.code == EC_ERRORABORT || event.code == EC_USERABORT) {
       *code = event.code;
       return S_OK;
@@ -387,6 +389,19 @@ HRESULT CFilterGraph::WaitForCompletion(LONG msTimeout, LONG* code) {
   }
   *code = 0;
   return E_ABORT;
+}
+
+void CFilterGraph::JudgeCompletion(CGraphEventQueue::Event* event) {
+  // Checked here, on the reader's thread, where the filter list may be walked: the end of the stream is
+  // only known on a streaming thread.
+  if (event->code != EC_COMPLETE) return;
+  for (CGstFilter* filter : m_filters) {
+    if (filter->FileChanged()) {
+      event->code = EC_ERRORABORT;
+      event->param1 = HRESULT_FROM_WIN32_FILE_NOT_FOUND;
+      return;
+    }
+  }
 }
 
 HRESULT CFilterGraph::CancelDefaultHandling(LONG) { return S_OK; }

@@ -122,6 +122,8 @@ class CFilterGraph final : public IFilterGraph2,
   ~CFilterGraph();
   static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
   void ReleaseHeldData();
+  // A stream that ended because its file was cut or removed under it was aborted, not completed.
+  void JudgeCompletion(CGraphEventQueue::Event* event);
   bool AnyRendererConnected();
   CVideoRenderer* VideoRenderer();
   void ApplyVolume();

@@ -10,6 +10,8 @@
 
 #include <gst/base/gsttypefindhelper.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <sstream>
 
@@ -255,6 +257,12 @@ HRESULT CGstFilter::Load(LPCWSTR fileName, const AM_MEDIA_TYPE*) {
   GstCaps* type = nullptr;
   HRESULT hr = ProbeMediaFile(fileName, &path, &type);
   if (FAILED(hr)) return hr;
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    m_strFilePath = path;
+    m_llFileSize = info.st_size;
+    m_llFileTime = info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec;
+  }
   if (m_kind == ClassKind::FileSource) {
     g_object_set(m_pElement, "location", path.c_str(), nullptr);
     m_pTypeCaps = type;
@@ -297,6 +305,13 @@ HRESULT CGstFilter::LoadSplitter(const std::string& path, GstCaps* type) {
     return VFW_E_UNSUPPORTED_STREAM;
   }
   return S_OK;
+}
+
+bool CGstFilter::FileChanged() const {
+  if (m_strFilePath.empty()) return false;
+  struct stat info {};
+  if (stat(m_strFilePath.c_str(), &info) != 0) return true;
+  return info.st_size != m_llFileSize || info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec != m_llFileTime;
 }
 
 HRESULT CGstFilter::GetCurFile(LPWSTR* fileName, AM_MEDIA_TYPE* mt) {

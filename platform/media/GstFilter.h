@@ -62,6 +62,8 @@ class CGstFilter : public IBaseFilter, public IFileSourceFilter {
   GstCaps* KnownCaps(GstPad* pad) const;
   // The volume element of an audio renderer, null for other filters.
   GstElement* VolumeElement() const { return m_pVolume; }
+  // The file given to Load is gone or no longer what it was then (cut, replaced); false for other filters.
+  bool FileChanged() const;
   // Called by the graph when the filter joins (graph non-null) or leaves it.
   void SetGraph(CFilterGraph* graph, std::u16string name);
 
@@ -90,6 +92,9 @@ class CGstFilter : public IBaseFilter, public IFileSourceFilter {
 
   std::string m_splitterFactories;   // candidate elements of a splitter source, comma-separated
   std::u16string m_file;             // file given to Load
+  std::string m_strFilePath;         // its Linux path
+  long long m_llFileSize = -1;       // its size at Load
+  long long m_llFileTime = 0;        // its modification time at Load, in nanoseconds
   GstCaps* m_pTypeCaps = nullptr;    // type found in the file by a byte-stream source
   GstElement* m_pDynamic = nullptr;  // the element that makes pads late (this element or one inside the bin)
   std::atomic<bool> m_bHoldNewPads{true};  // block data at pads made from now on
