@@ -14,9 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
+
+inline bool operator==(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline void PrintTo(const RECT& r, std::ostream* os) { *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}"; }
 
 class PlayerFixture : public ::testing::Test {
  protected:
@@ -30,14 +36,18 @@ class PlayerFixture : public ::testing::Test {
     s_pPlayer = nullptr;
     s_codes.clear();
     s_messages = 0;
+    m_hwnd = CreateVideoWindow(kVideoWidth, kVideoHeight);
+  }
+  // A shown window of the test's class, below the 60-pixel top band.
+  static HWND CreateVideoWindow(int width, int height) {
     WNDCLASS wc{};
     wc.lpfnWndProc = Proc;
     wc.lpszClassName = u"PlayerTestWindow";
     RegisterClass(&wc);
-    m_hwnd = CreateWindowEx(0, u"PlayerTestWindow", u"video", WS_POPUP, 0, 60, kVideoWidth, kVideoHeight, nullptr, nullptr,
-                            nullptr, nullptr);
-    ShowWindow(m_hwnd, SW_SHOW);
+    HWND hwnd = CreateWindowEx(0, u"PlayerTestWindow", u"video", WS_POPUP, 0, 60, width, height, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
     kestu::test::PumpUntilIdle();
+    return hwnd;
   }
   void TearDown() override {
     s_pPlayer = nullptr;
