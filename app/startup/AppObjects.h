@@ -10,6 +10,7 @@
 #include "foundation/CEkSingleInstance.h"
 #include "frames/CDlgConnecting.h"
 #include "frames/CFramePlaceholder.h"
+#include "frames/CWFrameCaption.h"
 #include "frames/CWFrameControlBar.h"
 #include "frames/CWFrameMovie.h"
 #include "frames/CkestuCamWnd.h"
@@ -45,7 +46,7 @@ class AppObjects {
   OsAndModelFacts m_osFacts;                              // 1: g_osClass and the model flags
   CEkSingleInstance m_instance;                           // 2: the single-instance guard
   CWFrameMovie m_movie;                                   // 6: movie frame
-  CFramePlaceholder<kWFrameCaptionName> m_caption;        // 7: caption frame
+  CWFrameCaption m_caption;                               // 7: caption frame
   CWFrameControlBar m_controlBar;                         // 8: control bar
   CFramePlaceholder<kWFrameTitleBarName> m_titleBar;      // 9: title bar
   CFramePlaceholder<kDlgPlayListName> m_playList;         // 10: play list panel
