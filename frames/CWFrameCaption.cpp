@@ -25,6 +25,10 @@ CEkFrameWnd::MessageTable CWFrameCaption::MakeMessageTable() {
   MessageTable table = StandardRows();
   // Taps are passed on one by one; the movie frame makes its own double taps.
   DropRow(table, WM_LBUTTONDBLCLK);
+  for (MessageRow& row : table)
+    if (row.message == WM_LBUTTONDOWN || row.message == WM_MOUSEMOVE || row.message == WM_LBUTTONUP || row.message == WM_KEYDOWN ||
+        row.message == WM_KEYUP)
+      row.handler = static_cast<Handler>(&CWFrameCaption::PassToMovie);
   return table;
 }
 
@@ -53,28 +57,8 @@ LRESULT CWFrameCaption::OnPaint(HWND hWnd, UINT, WPARAM, LPARAM) {
   return 0;
 }
 
-void CWFrameCaption::PostToMovie(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CWFrameCaption::PassToMovie(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   if (g_movieFrame && g_movieFrame->m_hWnd) PostMessage(g_movieFrame->m_hWnd, message, wParam, lParam);
-}
-
-LRESULT CWFrameCaption::OnLButtonDown(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-  PostToMovie(message, wParam, lParam);
-  return 0;
-}
-LRESULT CWFrameCaption::OnMouseMove(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-  PostToMovie(message, wParam, lParam);
-  return 0;
-}
-LRESULT CWFrameCaption::OnLButtonUp(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-  PostToMovie(message, wParam, lParam);
-  return 0;
-}
-LRESULT CWFrameCaption::OnKeyDown(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-  PostToMovie(message, wParam, lParam);
-  return 0;
-}
-LRESULT CWFrameCaption::OnKeyUp(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-  PostToMovie(message, wParam, lParam);
   return 0;
 }
 

@@ -27,11 +27,8 @@ class CWFrameCaption : public CEkFrame<CWFrameCaption> {
   LRESULT OnSize(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnTimer(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnPaint(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-  LRESULT OnLButtonDown(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-  LRESULT OnMouseMove(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-  LRESULT OnLButtonUp(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-  LRESULT OnKeyDown(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-  LRESULT OnKeyUp(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Mouse and key messages are posted unchanged to the movie frame.
+  LRESULT PassToMovie(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnSetFocus(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // Paints the letters into the back buffer, cuts the window region to them and shows the buffer.
@@ -52,7 +49,6 @@ class CWFrameCaption : public CEkFrame<CWFrameCaption> {
   // One glyph's native outline at (x, baseline): filled polygons, or the region of the letter grown by the
   // thickness with its holes shrunk by it.
   void DrawGlyphOutline(HDC hDC, const BYTE* pOutline, DWORD size, int x, int baseline, HRGN hRegion);
-  static void PostToMovie(UINT message, WPARAM wParam, LPARAM lParam);
   void EnsureBackBuffer(int width, int height);
   void FreeBackBuffer();
 
