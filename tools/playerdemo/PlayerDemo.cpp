@@ -7,6 +7,7 @@
 #include "platform/base/WideText.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/host/Host.h"
+#include "platform/sys/Drives.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Paint.h"
@@ -17,6 +18,7 @@
 #include "playback/CEkSmi2.h"
 #include "toolkit/ScreenUtil.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +29,8 @@
 namespace {
 
 constexpr RECT kMovieArea = {0, 60, 800, 407};
-constexpr UINT_PTR kSubtitleTimer = 2;
-constexpr UINT_PTR kShotTimer = 3;
+constexpr std::uintptr_t kSubtitleTimer = 2;
+constexpr std::uintptr_t kShotTimer = 3;
 constexpr COLORREF kSubtitleColour = RGB(255, 255, 255);
 constexpr COLORREF kShadowColour = 0x252525;
 
@@ -54,6 +56,7 @@ void RefreshSubtitle(HWND hWnd) {
   if (!g_demo.subtitles) return;
   const LONGLONG position = g_demo.player->GetPosition();
   g_demo.subtitles->GetText(static_cast<int>(position / 10000), g_demo.text);
+  if (std::getenv("PLAYERDEMO_DEBUG")) std::fprintf(stderr, "%lld %s\n", position, kestu::WideToUtf8(g_demo.text).c_str());
   RECT rc{};
   GetClientRect(hWnd, &rc);
   if (g_demo.vmr) {
@@ -151,14 +154,19 @@ int main(int argc, char** argv) {
   CEkDShowVMR vmr;
   CEkDShowEVR evr;
   g_demo.player = g_demo.vmr ? static_cast<CEkDShow2*>(&vmr) : &evr;
-  if (g_demo.player->Initialize(hVideo) != 1 || g_demo.player->LoadSource(nullptr, kestu::Utf8ToWide(file).c_str(), 0) != 1) {
+  // The system names files by drive letter; a file on no drive is given by its Linux path.
+  auto windowsPath = [](const std::string& path) { return kestu::LinuxToWindowsPath(path).value_or(kestu::Utf8ToWide(path)); };
+  if (g_demo.player->Initialize(hVideo) != 1 || g_demo.player->LoadSource(nullptr, windowsPath(file).c_str(), 0) != 1) {
     std::fprintf(stderr, "%s\n", kestu::WideToUtf8(g_demo.player->GetLastErrorText()).c_str());
     return 3;
   }
   std::string smi = std::filesystem::path(file).replace_extension(".smi").string();
   if (std::filesystem::exists(smi)) {
     g_demo.subtitles = std::make_unique<CEkSmi2>();
-    if (g_demo.subtitles->Load(kestu::Utf8ToWide(smi).c_str()) < 1) g_demo.subtitles.reset();
+    const int loaded = g_demo.subtitles->Load(windowsPath(smi).c_str());
+    if (std::getenv("PLAYERDEMO_DEBUG"))
+      std::fprintf(stderr, "%s: %d, %d entries\n", kestu::WideToUtf8(windowsPath(smi)).c_str(), loaded, g_demo.subtitles->GetEntryCount());
+    if (loaded < 1) g_demo.subtitles.reset();
     else
       for (int i = 1; i < subtitleClass; ++i) g_demo.subtitles->CycleClass(1);
   }
