@@ -4,10 +4,9 @@
 // sideways, and a marked row shown with the marker image. It has no scroll bar: the owning panel
 // scrolls it by pages and lines and hit-tests its rows.
 
-#include "toolkit/CEkEasyWnd.h"
-#include "toolkit/CEkRowPainter.h"
+#include "toolkit/CEkEasyRows.h"
 
-class CEkEasyList : public CEkEasyWnd {
+class CEkEasyList : public CEkEasyRows {
  public:
   static constexpr int kMaxRows = 1000;
   static constexpr int kMaxColumns = 20;
@@ -28,18 +27,15 @@ class CEkEasyList : public CEkEasyWnd {
   CEkEasyList();
   ~CEkEasyList() override;
 
-  void Move(int x, int y, int width, int height) override;
   void Draw(HWND hWnd, HDC hDC) override;
   // Lays the rows out and draws them; background mode 1 lets the ancestors paint empty areas.
   void DrawList(HWND hWnd, HDC hDC, int mode);
   // Draws one row in its slot of the last layout; 0 when the row is not in a slot.
-  BOOL DrawRow(HWND hWnd, HDC hDC, int index);
+  BOOL DrawRow(HWND hWnd, HDC hDC, int index) override;
 
   // Configuration. Each colour call replaces the brush it owns.
-  void SetParentBackground(BOOL value) { m_bParentBack = value; }
   void SetHeaderColors(COLORREF crText, COLORREF crBack);
   void SetRowColors(COLORREF crText, COLORREF crBack, COLORREF crLine);
-  void SetCursorColors(COLORREF crText, COLORREF crBack);
   // Takes both bitmaps over; returns the icon's index, or -1 when the table is full.
   int AddIcon(HBITMAP hImage, HBITMAP hMask);
   // Inserts at index (not above the column count), shifting later columns; returns the index or -1.
@@ -66,19 +62,8 @@ class CEkEasyList : public CEkEasyWnd {
   // and the mark follow their rows. Rows that compare equal keep their order.
   BOOL SortItems(BOOL ascending, int first, int last);
 
-  // Cursor, mark and scrolling. A null device context draws through the window's own.
-  int SetCursor(HWND hWnd, HDC hDC, int index, BOOL redraw);
+  // The mark (cursor and scrolling are CEkEasyRows'). A null device context draws through the window's own.
   int SetMark(HWND hWnd, HDC hDC, int index, BOOL scroll);
-  int GetCursor() const { return m_nCount > 0 ? m_nCursor : -1; }
-  int GetMark() const { return m_nCount > 0 ? m_nMark : -1; }
-  int GetTop() const { return m_nTop; }
-  int GetPageSlots() const { return m_nPageSlots; }
-  int GetVisibleRows() const { return m_nVisibleRows; }
-  // Each returns 1 when the list scrolled (and was drawn).
-  BOOL PageUp(HWND hWnd, HDC hDC);
-  BOOL PageDown(HWND hWnd, HDC hDC);
-  BOOL LineUp(HWND hWnd, HDC hDC);
-  BOOL LineDown(HWND hWnd, HDC hDC);
 
   // Hit tests in the frame's client coordinates. HitRow: the row whose text area holds the point, or -1.
   // HitSlot: the same over every slot, so it may answer an index at or past the row count.
@@ -90,14 +75,9 @@ class CEkEasyList : public CEkEasyWnd {
   // than its cell. Panels ask on a timer and then redraw the row.
   BOOL CursorTextScrolls(HWND hWnd, int row);
 
-  BOOL m_bParentBack;         // 0: empty areas take the row brush; otherwise the ancestors paint them
   COLORREF m_crHeaderText;    // header text colour
   HBRUSH m_hbrHeader;         // header fill (owned)
-  COLORREF m_crRowText;       // row text colour
-  HBRUSH m_hbrRow;            // row fill (owned)
   HBRUSH m_hbrLine;           // grid lines (owned)
-  COLORREF m_crCursorText;    // cursor row text colour
-  HBRUSH m_hbrCursor;         // cursor row fill (owned)
   BOOL m_bCheckColumn;        // 16-pixel check-box column in front of column 0
   HBITMAP m_hBmpUnchecked;    // check box images and masks (owned)
   HBITMAP m_hBmpUncheckedMask;
@@ -110,7 +90,6 @@ class CEkEasyList : public CEkEasyWnd {
   HBITMAP m_hIcons[kMaxIcons];      // icon images (owned)
   HBITMAP m_hIconMasks[kMaxIcons];  // icon masks (owned)
   int m_nIconCount;
-  BOOL m_bHideCursor;         // 1: the cursor row is not highlighted
   BOOL m_bGridMode;           // 1: rows paint their own background and a line at their bottom
   BOOL m_bShowHeader;         // header row drawn above the rows
   WCHAR* m_pszColumnTitles[kMaxColumns];  // heap copies
@@ -119,31 +98,21 @@ class CEkEasyList : public CEkEasyWnd {
   int m_nColumnOffsets[kMaxColumns];      // running sums of the widths
   int m_nColumnCount;
   int m_nHeaderHeight;        // pixels
-  int m_nRowHeight;           // pixels
   ReleaseProc m_pfnRelease;   // null: rows need no release
+
+ protected:
+  int RowCount() const override { return m_nCount; }
+  void Layout() override;
 
  private:
   int PrefixWidth() const;
   int MarkerWidth() const;
-  // Recomputes the slots for the widget's rectangle and the current top.
-  void Layout();
-  void UpdateVisibleRows();
   void DrawSlot(HWND hWnd, HDC hDC, int slot, int mode);
   void DrawHeader(HDC hDC);
   void DrawTexts(HDC hDC, const RECT& slot, int textLeft, WCHAR* const* texts, BOOL header, BOOL cursor);
   RECT TextCell(const RECT& slot, int textLeft, int column) const;
-  void RedrawIfVisible(HWND hWnd, HDC hDC, int index);
-  int SlotAt(int x, int y) const;
   void FreeRow(Row& row);
 
-  int m_nVisibleRows;            // slots that hold a row at the current top
   int m_nCount;                  // rows in the table
-  int m_nTop;                    // index of the first row shown
-  int m_nMark;                   // marked row, -1 for none
-  int m_nCursor;                 // cursor row, -1 for none
-  int m_nPageSlots;              // slots of the last layout, empty ones included
-  int m_nMarquee;                // rotation of the cursor row's text
   Row m_rows[kMaxRows];          // the rows, in index order
-  RECT m_rcSlots[kMaxRows];      // slot k of the last layout (row m_nTop + k), absolute coordinates
-  CEkRowPainter m_painter;       // memory context for the masked copies
 };
