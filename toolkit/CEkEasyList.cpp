@@ -246,9 +246,6 @@ BOOL CEkEasyList::SortItems(BOOL ascending, int first, int last) {
 
 // The list's layout, drawing, scrolling and hit tests; the row table is in CEkEasyList.cpp.
 
-
-
-
 int CEkEasyList::MarkerWidth() const { return m_bMarkerColumn ? GetBitmapWidth(m_hBmpMarker) : 0; }
 
 int CEkEasyList::PrefixWidth() const {
