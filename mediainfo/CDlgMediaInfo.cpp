@@ -11,6 +11,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Styles.h"
 #include "platform/win/Window.h"
+#include "playback/CEkDShow2.h"
 #include "playback/CEkSmi2.h"
 #include "toolkit/SkinWidgets.h"
 
@@ -169,7 +170,15 @@ void CDlgMediaInfo::LogCounts() const {
 
 // ---- the graph's streams ----
 
-int CDlgMediaInfo::CountStreams(IFilterGraph* pGraph) {
+int CDlgMediaInfo::CountStreams(CEkDShow2* pPlayer) {
+  return CountGraphStreams(pPlayer ? pPlayer->GetGraphBuilder() : nullptr);
+}
+
+void CDlgMediaInfo::SelectAudioStream(CEkDShow2* pPlayer, int iSelected) {
+  SelectGraphAudioStream(pPlayer ? pPlayer->GetGraphBuilder() : nullptr, iSelected);
+}
+
+int CDlgMediaInfo::CountGraphStreams(IFilterGraph* pGraph) {
   CEkFilterTable* table = g_filterTable;
   CEkFilterTable::Counts counts{0, 0};
   const bool scanned = table && table->Scan(pGraph, m_szFilterText, kFilterTextCapacity, &counts);
@@ -189,7 +198,7 @@ int CDlgMediaInfo::CountStreams(IFilterGraph* pGraph) {
   return 1;
 }
 
-void CDlgMediaInfo::SelectAudioStream(IFilterGraph* pGraph, int iSelected) {
+void CDlgMediaInfo::SelectGraphAudioStream(IFilterGraph* pGraph, int iSelected) {
   CEkFilterTable* table = g_filterTable;
   if (!pGraph || !table || m_iCountAudio < 2) {
     SetAndRepaint(m_pAudioLabel, u"Audio 1");
@@ -201,7 +210,7 @@ void CDlgMediaInfo::SelectAudioStream(IFilterGraph* pGraph, int iSelected) {
   if (iSelected < 0 || iSelected >= countAudio) iSelected = 0;
   table->MarkAudioChains(iSelected);
   table->RemoveMarked(pGraph);
-  CountStreams(pGraph);
+  CountGraphStreams(pGraph);
   for (int i = 0; i < table->Count(); ++i) {
     const CEkFilterTable::Entry& e = table->At(i);
     KLOG("mediainfo", "%d -> %d [%s] ([%d/%d], A%d, V%d)", i, e.iLink, e.bKeep ? "o" : "x", e.iInputs, e.iOutputs,

@@ -11,6 +11,7 @@
 #include "toolkit/CEkEasyText.h"
 #include "toolkit/CEkFrameWnd.h"
 
+class CEkDShow2;
 class CEkSmi2;
 
 // Posted to the movie frame window by the panel's arrows (and Tab), which the movie player answers with its
@@ -33,12 +34,15 @@ class CDlgMediaInfo : public CEkFrame<CDlgMediaInfo> {
 
   // Probes the file and shows what was found; a file the probes cannot read shows seven empty values.
   void ShowFile(const WCHAR* path);
-  // Counts the graph's audio and video renderers into the filter table and lists the filters on the Filter
-  // page. 1 when the graph's filters could be read, else 0 (empty list).
-  int CountStreams(IFilterGraph* pGraph);
-  // With two or more audio renderers, removes every audio chain but the selected one (an index outside the
-  // streams selects the first) and shows "Audio i/n"; otherwise shows "Audio 1".
-  void SelectAudioStream(IFilterGraph* pGraph, int iSelected);
+  // Counts the audio and video renderers of the player's graph into the filter table and lists the filters
+  // on the Filter page. 1 when the graph's filters could be read, else 0 (empty list); 0 without a player.
+  int CountStreams(CEkDShow2* pPlayer);
+  // With two or more audio renderers, removes every audio chain of the player's graph but the selected one
+  // (an index outside the streams selects the first) and shows "Audio i/n"; otherwise shows "Audio 1".
+  void SelectAudioStream(CEkDShow2* pPlayer, int iSelected);
+  // The same on a graph itself.
+  int CountGraphStreams(IFilterGraph* pGraph);
+  void SelectGraphAudioStream(IFilterGraph* pGraph, int iSelected);
   // The caption label: the store's current class name, or "NONE" without a store.
   void ShowCaptionName(const CEkSmi2* pSubtitles);
   // Playback closed: empty values and filter list, "Audio 1", "NONE".

@@ -10,6 +10,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/ResourceTable.h"
 #include "platform/host/Host.h"
+#include "playback/CEkDShowEVR.h"
 #include "playback/CEkSmi2.h"
 #include "res/SkinResources.h"
 #include "tests/mediainfo/HomeFile.h"
@@ -113,8 +114,8 @@ class MediaInfoPanelTest : public MediaFixture {
       ReleaseAll(pins);
     }
     m_audioIndex = audioIndex;
-    EXPECT_EQ(m_panel->CountStreams(m_graph), 1);
-    m_panel->SelectAudioStream(m_graph, audioIndex);
+    EXPECT_EQ(m_panel->CountGraphStreams(m_graph), 1);
+    m_panel->SelectGraphAudioStream(m_graph, audioIndex);
   }
   void ReleaseGraph() {
     if (m_splitter) m_splitter->Release();
@@ -202,7 +203,7 @@ TEST_F(MediaInfoPanelTest, FilterPageListsOnlyConnectedFiltersEachWithAnEmptyLin
   AddFilter(graph, CLSID_VideoMixingRenderer9, u"VMR9")->Release();
   AddFilter(graph, CLSID_EnhancedVideoRenderer, u"unused")->Release();
   ASSERT_TRUE(SUCCEEDED(graph->RenderFile(Fixture("clip-h264-aac.mp4").c_str(), nullptr)));
-  EXPECT_EQ(m_panel->CountStreams(graph), 1);
+  EXPECT_EQ(m_panel->CountGraphStreams(graph), 1);
   EXPECT_EQ(m_panel->m_iCountAudio, 1);
   EXPECT_EQ(m_panel->m_iCountVideo, 1);
   const std::u16string text = m_panel->m_pFilterText->m_pszText;
@@ -232,7 +233,7 @@ TEST_F(MediaInfoPanelTest, FilterPageListsOnlyConnectedFiltersEachWithAnEmptyLin
   graph->Release();
 
   // Without a graph the list is empty and nothing is counted.
-  EXPECT_EQ(m_panel->CountStreams(nullptr), 0);
+  EXPECT_EQ(m_panel->CountGraphStreams(nullptr), 0);
   EXPECT_EQ(std::u16string(m_panel->m_pFilterText->m_pszText), u"");
   EXPECT_EQ(m_panel->m_iCountAudio, 0);
 }
@@ -262,6 +263,31 @@ TEST_F(MediaInfoPanelTest, TwoAudioStreamsKeepOnlyTheChosenChain) {
   control->Release();
 }
 
+// The movie player's own load: the player's splitter renders each track, the panel counts the player's graph and
+// keeps the chosen track, and what is left plays to its end.
+TEST_F(MediaInfoPanelTest, ThePlayersGraphIsCountedAndKeepsTheChosenTrack) {
+  CEkDShowEVR player;
+  EXPECT_EQ(m_panel->CountStreams(&player), 0) << "no graph yet";
+  EXPECT_EQ(m_panel->CountStreams(nullptr), 0);
+  ASSERT_EQ(player.Initialize(m_hwnd), 1);
+  IBaseFilter* splitter = player.AddFilterByClsid(kHaaliSimple, u"Haali Simple Media Splitter");
+  ASSERT_NE(splitter, nullptr);
+  ASSERT_EQ(player.LoadSource(splitter, OnDriveC("media/clip-two-audio.mkv").c_str(), 0), 1);
+  EXPECT_EQ(m_panel->CountStreams(&player), 1);
+  EXPECT_EQ(m_panel->m_iCountAudio, 2);
+  EXPECT_EQ(m_panel->m_iCountVideo, 1);
+  m_panel->SelectAudioStream(&player, 1);
+  EXPECT_EQ(std::u16string(m_panel->m_pAudioLabel->m_pszText), u"Audio 2/2");
+  EXPECT_EQ(CountFilters(player.GetGraphBuilder(), CLSID_DSoundRender, false), 1);
+  ASSERT_EQ(player.Run(), 1);
+  EXPECT_EQ(WaitEvent(player.GetGraphBuilder(), 5000), EC_COMPLETE);
+  player.Stop();
+  splitter->Release();
+  EXPECT_EQ(player.Reset(), 1);
+  m_panel->SelectAudioStream(&player, 0);
+  EXPECT_EQ(std::u16string(m_panel->m_pAudioLabel->m_pszText), u"Audio 1") << "no graph: nothing to choose from";
+}
+
 TEST_F(MediaInfoPanelTest, EightAudioStreamsKeepTheIndexInRange) {
   const struct {
     int index;
@@ -287,8 +313,8 @@ TEST_F(MediaInfoPanelTest, OneOrNoAudioStreamRemovesNothing) {
     ASSERT_TRUE(SUCCEEDED(graph->RenderFile(file.c_str(), nullptr)));
     const size_t before = Filters(graph).size();
     m_panel->m_pAudioLabel->SetText(u"Audio 2/2");
-    EXPECT_EQ(m_panel->CountStreams(graph), 1);
-    m_panel->SelectAudioStream(graph, 3);
+    EXPECT_EQ(m_panel->CountGraphStreams(graph), 1);
+    m_panel->SelectGraphAudioStream(graph, 3);
     EXPECT_EQ(std::u16string(m_panel->m_pAudioLabel->m_pszText), u"Audio 1");
     std::vector<IBaseFilter*> after = Filters(graph);
     EXPECT_EQ(after.size(), before);
