@@ -106,20 +106,30 @@ HANDLE FindFirstFile(LPCWSTR pattern, WIN32_FIND_DATA* data) {
     std::u16string name = kestu::FileNameToWide(entry->d_name);
     if (!kestu::Matches(namePattern, name)) continue;
     struct stat st;
-    std::string full = (*folder == "/" ? "" : *folder) + "/" + entry->d_name;
-    DWORD attributes = kestu::AttributesOfPath(full, &st);
+    DWORD attributes = kestu::AttributesOfPath(entry->d_name, &st, dirfd(dir));
     if (attributes == INVALID_FILE_ATTRIBUTES) continue;  // vanished while listing
     WIN32_FIND_DATA d;
     if (kestu::Fill(d, name, attributes, st)) entries.push_back(d);
   }
   closedir(dir);
   // NTFS lists in the order of the upper-cased names ("B" before "_a"); do the same so listings are stable.
-  std::sort(entries.begin(), entries.end(), [](const WIN32_FIND_DATA& a, const WIN32_FIND_DATA& b) {
-    auto upper = [](WCHAR c) { return (c >= u'a' && c <= u'z') ? static_cast<WCHAR>(c - u'a' + u'A') : c; };
-    return std::lexicographical_compare(a.cFileName, a.cFileName + kestu::WideLength(a.cFileName), b.cFileName,
-                                        b.cFileName + kestu::WideLength(b.cFileName),
-                                        [&](WCHAR x, WCHAR y) { return upper(x) < upper(y); });
+  // The records are large, so an order of indexes is sorted and the records are moved once.
+  auto upper = [](WCHAR c) { return (c >= u'a' && c <= u'z') ? static_cast<WCHAR>(c - u'a' + u'A') : c; };
+  std::vector<size_t> order(entries.size()), length(entries.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    order[i] = i;
+    length[i] = kestu::WideLength(entries[i].cFileName);
+  }
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const WCHAR* x = entries[a].cFileName;
+    const WCHAR* y = entries[b].cFileName;
+    return std::lexicographical_compare(x, x + length[a], y, y + length[b],
+                                        [&](WCHAR p, WCHAR q) { return upper(p) < upper(q); });
   });
+  std::vector<WIN32_FIND_DATA> sorted;
+  sorted.reserve(entries.size());
+  for (size_t i : order) sorted.push_back(entries[i]);
+  entries = std::move(sorted);
   // A folder other than a drive's root starts with "." and "..", as Windows lists them.
   auto root = kestu::DriveRootFolder(folderPart.size() >= 2 && folderPart[1] == u':' ? folderPart[0] : folderPart[4]);
   bool isRoot = root && *root == *folder;

@@ -38,9 +38,9 @@ FILETIME FileTimeFromTimespec(const timespec& time) {
   return FILETIME{static_cast<DWORD>(value & 0xFFFFFFFFu), static_cast<DWORD>(value >> 32)};
 }
 
-DWORD AttributesOfPath(const std::string& path, struct stat* info) {
+DWORD AttributesOfPath(const std::string& path, struct stat* info, int dirFd) {
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0) {
+  if (fstatat(dirFd, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     SetLastError(WinErrorFromErrno(errno));
     return INVALID_FILE_ATTRIBUTES;
   }
@@ -48,7 +48,7 @@ DWORD AttributesOfPath(const std::string& path, struct stat* info) {
   if (S_ISLNK(st.st_mode)) {
     struct stat target;
     // A link to a folder (or to nothing) must never look like a folder, so no walk can loop through it.
-    if (stat(path.c_str(), &target) != 0 || S_ISDIR(target.st_mode)) {
+    if (fstatat(dirFd, path.c_str(), &target, 0) != 0 || S_ISDIR(target.st_mode)) {
       attributes = FILE_ATTRIBUTE_REPARSE_POINT;
     } else {
       st = target;
