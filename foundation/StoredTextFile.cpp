@@ -25,9 +25,12 @@ int WriteStoredLines(const WCHAR* path, const std::vector<std::u16string>& lines
   const std::u16string temporary = target + u".new";
   HANDLE hFile = CreateFile(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (hFile == INVALID_HANDLE_VALUE) return 0;
-  // A write that fails (a full disk) is reported, not passed off as a saved file.
-  int written = WriteUnicodeBom(hFile);
-  for (const auto& text : lines) written &= WriteUnicodeLine(hFile, text.c_str());
+  // The whole file goes out in one write (a list of 1,000 lines would otherwise take 1,000 calls). A write
+  // that fails (a full disk) is reported, not passed off as a saved file.
+  std::vector<BYTE> bytes{0xFF, 0xFE};
+  for (const auto& text : lines) AppendUnicodeLine(bytes, text);
+  DWORD done = 0;
+  int written = WriteFile(hFile, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) && done == bytes.size();
   written &= FlushFileBuffers(hFile) ? 1 : 0;
   CloseHandle(hFile);
   if (!written || !MoveFileEx(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

@@ -16,15 +16,19 @@ int WriteAll(HANDLE hFile, const std::vector<BYTE>& bytes) {
 
 int WriteUnicodeBom(HANDLE hFile) { return WriteAll(hFile, {0xFF, 0xFE}); }
 
-int WriteUnicodeLine(HANDLE hFile, const WCHAR* text) {
-  std::vector<BYTE> bytes;
+void AppendUnicodeLine(std::vector<BYTE>& bytes, std::u16string_view text) {
   // The bytes are put in order by hand so the file is little-endian whatever the machine is.
   auto put = [&bytes](WCHAR unit) {
     bytes.push_back(static_cast<BYTE>(unit & 0xFF));
     bytes.push_back(static_cast<BYTE>(unit >> 8));
   };
-  for (const WCHAR* p = text; p && *p; ++p) put(*p);
+  for (WCHAR unit : text) put(unit);
   put(0x000D);
   put(0x000A);
+}
+
+int WriteUnicodeLine(HANDLE hFile, const WCHAR* text) {
+  std::vector<BYTE> bytes;
+  AppendUnicodeLine(bytes, std::u16string_view(text ? text : u""));
   return WriteAll(hFile, bytes);
 }
