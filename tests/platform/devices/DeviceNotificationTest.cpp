@@ -43,8 +43,11 @@ class DeviceNotificationTest : public ::testing::Test {
     ResetDrives();
   }
 
-  void Mount(const std::string& volumes) {
-    std::ofstream(m_table) << "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n" << volumes;
+  // Writes the table in place, or beside it and renamed over it as tools that replace files do.
+  void Mount(const std::string& volumes, bool rename = false) {
+    const std::string target = rename ? m_table + ".new" : m_table;
+    std::ofstream(target) << "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n" << volumes;
+    if (rename) std::filesystem::rename(target, m_table);
   }
 
   static HWND Window() {
@@ -121,7 +124,7 @@ TEST_F(DeviceNotificationTest, ADriveArrivingAndLeavingReachesTheRegisteredWindo
   EXPECT_EQ(added & (added - 1), 0u);  // one letter
   EXPECT_EQ(LinuxToWindowsPath("/media/user/STICK").value_or(u"?")[0], u'A' + __builtin_ctz(added));
 
-  Mount("");
+  Mount("", true);
   for (const auto& expected : removal) {
     const Seen seen = Next();
     EXPECT_EQ(seen.hWnd, expected.hWnd);
