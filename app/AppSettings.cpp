@@ -2,6 +2,7 @@
 
 #include "foundation/FoundationGlobals.h"
 #include "foundation/StoredTextFile.h"
+#include "foundation/SystemQueries.h"
 #include "platform/base/FormatWide.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/WideText.h"
@@ -38,7 +39,13 @@ int Saturate(long long value) {
   return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
-std::u16string SettingsFolder() { return std::u16string(g_appFolder) + u"\\config"; }
+// Beside the program, or in the user's folders for an installed program. Empty text when neither is found,
+// which leaves a file name without a drive that no file call accepts.
+std::u16string SettingsFolder() {
+  WCHAR folder[MAX_PATH];
+  GetConfigFolder(folder);
+  return folder;
+}
 std::u16string SettingsFile() { return SettingsFolder() + u"\\kestuCam.cfg"; }
 
 }  // namespace

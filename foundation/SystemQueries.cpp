@@ -1,10 +1,15 @@
 #include "foundation/SystemQueries.h"
 
+#include "foundation/FoundationGlobals.h"
+
 #include "platform/base/FormatWide.h"
 #include "platform/base/WideText.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/KernelObject.h"
 #include "platform/sys/SpecialFolders.h"
 #include "platform/sys/SystemInfo.h"
+
+#include <string>
 
 int GetModuleFolder(WCHAR* output) {
   output[0] = 0;
@@ -17,6 +22,37 @@ int GetModuleFolder(WCHAR* output) {
   if (cut < 0) return 0;
   path[cut] = 0;
   kestu::WideCopy(output, MAX_PATH, path);
+  return 1;
+}
+
+namespace {
+
+// Whether the user may make files in folder: a trial file is made and removed. Asked of the program's folder,
+// which does not change while the program runs, so the answer is the same at every load and save.
+bool CanWriteIn(const std::u16string& folder) {
+  const std::u16string trial = folder + u"\\.kestuCam-write-test";
+  HANDLE hFile = CreateFile(trial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (hFile == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(hFile);
+  DeleteFile(trial.c_str());
+  return true;
+}
+
+}  // namespace
+
+int GetConfigFolder(WCHAR* output) {
+  output[0] = 0;
+  if (g_appFolder[0] && CanWriteIn(g_appFolder)) {
+    std::u16string beside = std::u16string(g_appFolder) + u"\\config";
+    if (beside.size() >= MAX_PATH) return 0;
+    kestu::WideCopy(output, MAX_PATH, beside);
+    return 1;
+  }
+  WCHAR folder[MAX_PATH] = {};
+  if (!SHGetSpecialFolderPath(nullptr, folder, CSIDL_APPDATA, TRUE)) return 0;
+  std::u16string user = std::u16string(folder) + u"\\kestuCam";
+  if (user.size() >= MAX_PATH) return 0;
+  kestu::WideCopy(output, MAX_PATH, user);
   return 1;
 }
 

@@ -268,9 +268,10 @@ void CDriveTable::BuildLocked() {
   c.bus = HasBlockDevice(best.devNumber) ? BusOfDevice(best.devNumber) : std::optional<int>(BusTypeVirtual);
 
   // Folders the system must reach but that lie on no drive get a letter of their own: the program's folder (its
-  // settings and play lists live there) and documents or desktop folders kept outside the home folder.
+  // settings and play lists live there, or in the application data folder when it is read-only) and documents,
+  // desktop or configuration folders kept outside the home folder.
   std::vector<std::string> needed{ExecutableFolder()};
-  for (int csidl : {CSIDL_PERSONAL, CSIDL_DESKTOP})
+  for (int csidl : {CSIDL_PERSONAL, CSIDL_DESKTOP, CSIDL_APPDATA})
     if (auto folder = SpecialFolderLinuxPath(csidl)) needed.push_back(*folder);
   for (const auto& wanted : needed) {
     std::string folder = RealFolder(wanted);

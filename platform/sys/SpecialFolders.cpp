@@ -19,14 +19,18 @@
 namespace kestu {
 namespace {
 
+// The user's configuration folder. XDG_CONFIG_HOME belongs to the real home; a home set in platform.ini brings
+// its own configuration.
+std::string XdgConfigHome() {
+  if (const char* env = std::getenv("XDG_CONFIG_HOME"); env && *env == '/' && PlatformConfigString("paths", "home").empty())
+    return env;
+  return HomeFolder() + "/.config";
+}
+
 // The folder user-dirs.dirs names for key ("XDG_DOCUMENTS_DIR"), with $HOME expanded; none when not named.
 std::optional<std::string> XdgUserDir(const char* key) {
   std::string home = HomeFolder();
-  std::string config = home + "/.config";
-  // XDG_CONFIG_HOME belongs to the real home; a home set in platform.ini brings its own configuration.
-  if (const char* env = std::getenv("XDG_CONFIG_HOME"); env && *env && PlatformConfigString("paths", "home").empty())
-    config = env;
-  std::ifstream in(config + "/user-dirs.dirs");
+  std::ifstream in(XdgConfigHome() + "/user-dirs.dirs");
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind(key, 0) != 0 || line.size() <= std::strlen(key) || line[std::strlen(key)] != '=') continue;
@@ -59,6 +63,7 @@ std::optional<FolderFacts> Facts(int csidl) {
       if (auto dir = XdgUserDir("XDG_DESKTOP_DIR")) return FolderFacts{*dir, Utf8ToWide(dir->substr(dir->rfind('/') + 1))};
       return FolderFacts{HomeFolder() + "/Desktop", u"Desktop"};
     }
+    case CSIDL_APPDATA: return FolderFacts{XdgConfigHome(), u"Application Data"};
     case CSIDL_DRIVES: {
       std::string family = WindowsFamilyName();
       return FolderFacts{std::string(), family == "XP" ? u"My Computer" : family == "10" ? u"This PC" : u"Computer"};

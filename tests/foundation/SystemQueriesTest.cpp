@@ -1,9 +1,13 @@
 #include "foundation/SystemQueries.h"
+#include "foundation/FoundationGlobals.h"
 #include "platform/base/PlatformConfig.h"
+#include "platform/base/WideText.h"
 #include "platform/sys/Files.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,6 +59,33 @@ TEST(SystemQueries, SpecialFoldersAndComputerName) {
   EXPECT_EQ(GetMyComputerName(computer, second), 1);
   EXPECT_NE(std::u16string(computer), u"");
   EXPECT_EQ(second[0], 0);
+}
+
+// A program whose folder takes new files keeps its files in "config" there; one that cannot write its folder
+// (an installed program; here a folder that is not there, since the tests may run as root) uses the user's
+// configuration folder.
+TEST(SystemQueries, ConfigFolderBesideAWritableProgramElseInTheUsersFolders) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::path(kestu::test::TestRoot()) / "home";
+  fs::create_directories(home / "portable");
+  fs::remove_all(home / "installed");
+  const std::u16string saved = g_appFolder;
+  const struct {
+    const char16_t* program;
+    const char16_t* expected;
+  } cases[] = {
+      {u"C:\\portable", u"C:\\portable\\config"},
+      {u"C:\\installed", u"C:\\.config\\kestuCam"},
+  };
+  for (const auto& c : cases) {
+    kestu::WideCopy(g_appFolder, MAX_PATH, c.program);
+    WCHAR folder[MAX_PATH] = u"stale";
+    EXPECT_EQ(GetConfigFolder(folder), 1);
+    EXPECT_EQ(std::u16string(folder), c.expected);
+  }
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(home / "portable"), {}), std::vector<fs::path>{})
+      << "the trial file is removed";
+  kestu::WideCopy(g_appFolder, MAX_PATH, saved);
 }
 
 }  // namespace
