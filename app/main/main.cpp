@@ -2,7 +2,47 @@
 #include "app/startup/AppObjects.h"
 #include "app/startup/EntryPoint.h"
 
-int main() {
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: kestuCam [--help | --version]\n"
+    "\n"
+    "kestu Cam shows the live camera picture, takes photographs and records clips into\n"
+    "Documents/My Kestu/kestuCam, and plays media files with subtitles from six play lists.\n"
+    "It runs as one window of 800x480 (or full screen) on X11 or Wayland.\n"
+    "\n"
+    "  --help      print this text and exit\n"
+    "  --version   print the version and exit\n"
+    "\n"
+    "Settings and play lists live in 'config' beside the program when its folder is writable,\n"
+    "otherwise in $XDG_CONFIG_HOME/kestuCam (~/.config/kestuCam). The platform layer reads\n"
+    "platform.ini beside the program, or the file named by KESTU_PLATFORM: screen size, full\n"
+    "screen ([host] fullscreen = true), camera ([camera] source = device or simulated) and more.\n"
+    "SDL_VIDEODRIVER=wayland or x11 picks the display server.\n";
+
+// The two options print and end the run; anything else is refused, since the program takes no arguments.
+// Returns -1 when the program is to start.
+int HandleArguments(int argc, char** argv) {
+  if (argc < 2) return -1;
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("kestu Cam %s\n", KESTU_VERSION);
+    return 0;
+  }
+  std::fprintf(stderr, "kestuCam: unknown argument '%s'\nTry 'kestuCam --help'.\n", argv[1]);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (int code = HandleArguments(argc, argv); code >= 0) return code;
   // The process-wide objects exist before the entry point runs and are destroyed in reverse order after it.
   AppObjects objects;
   // The layer's handle of the program module is null.

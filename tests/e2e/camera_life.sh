@@ -42,25 +42,9 @@ shoot() {
   import -window root "$1" || fail "no screenshot $1"
 }
 
-# "r,g,b" of the screen pixel at x y in a screenshot.
-pixel() {
-  convert "$1" -crop "1x1+$2+$3" +repage -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:
-}
-
-# The 320x240 or 640x480 picture fills x 80..720 at full height; its yellow and cyan bars sit at x 200 and
-# x 280 in the upper two thirds, below the title band.
 preview_shown() {
   shoot "$work/poll.png"
-  local yellow cyan
-  yellow=$(pixel "$work/poll.png" 200 200)
-  cyan=$(pixel "$work/poll.png" 280 200)
-  python3 - "$yellow" "$cyan" <<'PY'
-import sys
-y = [int(v) for v in sys.argv[1].split(',')]
-c = [int(v) for v in sys.argv[2].split(',')]
-ok = y[0] > 180 and y[1] > 180 and y[2] < 80 and c[0] < 80 and c[1] > 180 and c[2] > 180
-sys.exit(0 if ok else 1)
-PY
+  e2e_preview_in "$work/poll.png"
 }
 
 wait_preview() {
@@ -69,7 +53,7 @@ wait_preview() {
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
     sleep 0.5
   done
-  fail "no preview after $1 (yellow at 200,200: $(pixel "$work/poll.png" 200 200), cyan at 280,200: $(pixel "$work/poll.png" 280 200))"
+  fail "no preview after $1 (yellow at 200,200: $(e2e_pixel "$work/poll.png" 200 200), cyan at 280,200: $(e2e_pixel "$work/poll.png" 280 200))"
 }
 
 count() {
@@ -200,7 +184,7 @@ tap "${middle[@]}"
 sleep 2
 shoot "$out/camera-full.png"
 echo "screenshot: $out/camera-full.png"
-bar=$(pixel "$out/camera-full.png" 40 450)
+bar=$(e2e_pixel "$out/camera-full.png" 40 450)
 [[ $bar == "0,0,0" ]] || fail "the bottom band still shows the control bar after the middle tap ($bar at 40,450)"
 echo "full view: the control bar is gone"
 

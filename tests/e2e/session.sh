@@ -3,15 +3,16 @@
 # Sets work (the private folder), app_pid (the running program) and DISPLAY; the caller defines fail.
 
 work=
-xvfb_pid=
+display_pid=
 app_pid=
+app_cmd=()
 
 e2e_cleanup() {
   if [[ -n $app_pid ]]; then
     kill -KILL "$app_pid" 2>/dev/null
     wait "$app_pid" 2>/dev/null
   fi
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  [[ -n $display_pid ]] && kill "$display_pid" 2>/dev/null
   [[ -n $work ]] && rm -rf "$work"
 }
 
@@ -26,9 +27,15 @@ e2e_require() {
   done
 }
 
-# e2e_prepare <kestuCam> <log channels>: the private folder and the display. The program writes config/
-# beside itself, so it runs from a copy there; the skin file it reads at run time goes along.
+# e2e_prepare <kestuCam> <log channels>: the private folder and an X display.
 e2e_prepare() {
+  e2e_folder "$@"
+  e2e_display
+}
+
+# e2e_folder <kestuCam> <log channels>: the private folder. The program writes config/ beside itself, so it
+# runs from a copy there; the skin file it reads at run time goes along.
+e2e_folder() {
   work=$(mktemp -d /tmp/kestu-e2e-XXXXXX)
   trap e2e_cleanup EXIT
   mkdir -p "$work/bin" "$work/home" "$work/data" "$work/runtime"
@@ -53,7 +60,11 @@ source = simulated
 channels = $2
 INI
   export KESTU_PLATFORM=$work/platform.ini
+  app_cmd=("$work/bin/kestuCam")
+}
 
+# A virtual 800x480 X display of its own, as DISPLAY.
+e2e_display() {
   local display= n
   for n in $(seq 90 140); do
     if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
@@ -63,7 +74,7 @@ INI
   done
   [[ -n $display ]] || fail "no free X display"
   Xvfb "$display" -screen 0 800x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
+  display_pid=$!
   export DISPLAY=$display
   for _ in $(seq 50); do
     xdotool getdisplaygeometry >/dev/null 2>&1 && break
@@ -71,9 +82,9 @@ INI
   done
 }
 
-# e2e_start <log file>: starts the copy and waits for its window to show.
+# e2e_start <log file>: starts the program (the copy, or the command in app_cmd) and waits for its window to show.
 e2e_start() {
-  "$work/bin/kestuCam" >"$1" 2>&1 &
+  "${app_cmd[@]}" >"$1" 2>&1 &
   app_pid=$!
   local window=
   for _ in $(seq 100); do
@@ -100,4 +111,31 @@ e2e_terminate() {
   [[ -n $status ]] || fail "the program did not end after the close request"
   app_pid=
   [[ $status -eq 0 ]] || fail "the program exited with $status"
+}
+
+# "r,g,b" of the pixel at x y in a screenshot.
+e2e_pixel() {
+  convert "$1" -crop "1x1+$2+$3" +repage -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:
+}
+
+# e2e_preview_in <screenshot>: whether the simulated sensor's picture shows. The 320x240 or 640x480 picture
+# fills x 80..720 at full height; its yellow and cyan bars sit at x 200 and x 280 in the upper two thirds.
+e2e_preview_in() {
+  python3 - "$(e2e_pixel "$1" 200 200)" "$(e2e_pixel "$1" 280 200)" <<'PY'
+import sys
+y = [int(v) for v in sys.argv[1].split(',')]
+c = [int(v) for v in sys.argv[2].split(',')]
+ok = y[0] > 180 and y[1] > 180 and y[2] < 80 and c[0] < 80 and c[1] > 180 and c[2] > 180
+sys.exit(0 if ok else 1)
+PY
+}
+
+# e2e_wait_preview <screenshot command...>: polls screenshots into $work/poll.png until the preview shows.
+e2e_wait_preview() {
+  for _ in $(seq 60); do
+    "$@" "$work/poll.png" && e2e_preview_in "$work/poll.png" && return 0
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+    sleep 0.5
+  done
+  fail "no camera preview (yellow at 200,200: $(e2e_pixel "$work/poll.png" 200 200), cyan at 280,200: $(e2e_pixel "$work/poll.png" 280 200))"
 }
