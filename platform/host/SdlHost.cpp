@@ -62,13 +62,16 @@ SDL_SystemCursor SdlCursor(int id) {
 std::unique_ptr<SdlHost> SdlHost::Open() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // touch arrives as the left button
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // The window surface goes straight to the display server; a GL renderer behind it only adds a copy
-  // (and on machines without a GPU, a software rasteriser).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     KLOG("host", "SDL: %s", SDL_GetError());
     return nullptr;
   }
+  // On X11 the window surface goes straight to the display server; a GL renderer behind it only adds a copy
+  // (and on machines without a GPU, a software rasteriser). SDL 2 has no such framebuffer on Wayland or the
+  // console, so there the surface is drawn through a renderer. SDL decides once, at the first surface.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  KLOG("host", "SDL video driver %s", driver ? driver : "(none)");
+  if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   std::unique_ptr<SdlHost> host(new SdlHost());
   host->m_wakeEvent = SDL_RegisterEvents(1);
   if (!host->CreateOutputs()) return nullptr;
