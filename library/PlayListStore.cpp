@@ -1,7 +1,7 @@
 #include "library/PlayListStore.h"
 
-#include "foundation/FoundationGlobals.h"
 #include "foundation/StoredTextFile.h"
+#include "foundation/SystemQueries.h"
 #include "library/PlayListFiles.h"
 #include "platform/base/FormatWide.h"
 #include "platform/sys/Files.h"
@@ -12,7 +12,12 @@
 
 namespace {
 
-std::u16string ConfigFolder() { return std::u16string(g_appFolder) + u"\\config"; }
+// The settings' folder: beside the program, or in the user's folders for an installed program.
+std::u16string ConfigFolder() {
+  WCHAR folder[MAX_PATH];
+  GetConfigFolder(folder);
+  return folder;
+}
 
 }  // namespace
 
