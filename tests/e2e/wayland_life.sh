@@ -40,11 +40,12 @@ KESTU_WESTON_INPUT=$fifo weston --backend=headless-backend.so --use-pixman --wid
   --shell=kiosk-shell.so --idle-time=0 --socket="$WAYLAND_DISPLAY" --debug --modules="$seat_module" \
   >"$work/weston.log" 2>&1 &
 display_pid=$!
-for _ in $(seq 50); do
-  [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] && break
+for _ in $(seq 150); do
+  [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] && grep -q 'test seat: pointer and keyboard' "$work/weston.log" && break
   kill -0 "$display_pid" 2>/dev/null || fail "weston did not start"
   sleep 0.1
 done
+[[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] || fail "weston made no socket"
 grep -q 'test seat: pointer and keyboard' "$work/weston.log" || fail "the compositor has no seat"
 
 # wl_shoot <png>: the compositor's screen.
