@@ -104,10 +104,16 @@ void CVideoPresenter::Draw(pixman_image_t* surface, const RECT& dest, const VMR9
 
 void CVideoPresenter::SetOverlay(pixman_image_t* image, const RECT& source, bool useKey, COLORREF key, float alpha,
                                  const VMR9NormalizedRect& dest) {
-  ClearOverlay();
   int width = source.right - source.left, height = source.bottom - source.top;
-  if (!image || width <= 0 || height <= 0) return;
-  m_pOverlaySource = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, nullptr, 0);
+  if (!image || width <= 0 || height <= 0) {
+    ClearOverlay();
+    return;
+  }
+  // Subtitles come one after another at the same size: the images are kept and overwritten.
+  if (!m_pOverlaySource || pixman_image_get_width(m_pOverlaySource) != width || pixman_image_get_height(m_pOverlaySource) != height) {
+    ClearOverlay();
+    m_pOverlaySource = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, nullptr, 0);
+  }
   pixman_image_composite32(PIXMAN_OP_SRC, image, nullptr, m_pOverlaySource, source.left, source.top, 0, 0, 0, 0, width, height);
   UpdateOverlay(useKey, key, alpha, dest);
 }
@@ -121,11 +127,16 @@ void CVideoPresenter::UpdateOverlay(bool useKey, COLORREF key, float alpha, cons
 }
 
 void CVideoPresenter::BuildOverlay() {
-  if (m_pOverlay) pixman_image_unref(m_pOverlay);
-  m_pOverlay = nullptr;
-  if (!m_pOverlaySource) return;
+  if (!m_pOverlaySource) {
+    if (m_pOverlay) pixman_image_unref(m_pOverlay);
+    m_pOverlay = nullptr;
+    return;
+  }
   int width = pixman_image_get_width(m_pOverlaySource), height = pixman_image_get_height(m_pOverlaySource);
-  m_pOverlay = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, nullptr, 0);
+  if (!m_pOverlay || pixman_image_get_width(m_pOverlay) != width || pixman_image_get_height(m_pOverlay) != height) {
+    if (m_pOverlay) pixman_image_unref(m_pOverlay);
+    m_pOverlay = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, nullptr, 0);
+  }
   uint32_t keyPixel = (GetRValue(m_crKey) << 16) | (GetGValue(m_crKey) << 8) | GetBValue(m_crKey);
   uint32_t a = static_cast<uint32_t>(std::lround(m_fAlpha * 255.0f));
   for (int y = 0; y < height; ++y) {
@@ -137,11 +148,13 @@ void CVideoPresenter::BuildOverlay() {
       uint32_t rgb = from[x] & 0xFFFFFF;
       if (m_bKey && rgb == keyPixel) {
         to[x] = 0;
-        continue;
+      } else if (a == 255) {
+        to[x] = 0xFF000000u | rgb;
+      } else {
+        // Premultiplied, as pixman blends.
+        uint32_t r = ((rgb >> 16) & 0xFF) * a / 255, g = ((rgb >> 8) & 0xFF) * a / 255, b = (rgb & 0xFF) * a / 255;
+        to[x] = (a << 24) | (r << 16) | (g << 8) | b;
       }
-      // Premultiplied, as pixman blends.
-      uint32_t r = ((rgb >> 16) & 0xFF) * a / 255, g = ((rgb >> 8) & 0xFF) * a / 255, b = (rgb & 0xFF) * a / 255;
-      to[x] = (a << 24) | (r << 16) | (g << 8) | b;
     }
   }
 }
