@@ -93,6 +93,8 @@ class CEkDShow2 {
   void AddAudioRenderer();
   HRESULT AddToRot(IUnknown* pGraph);
   void RemoveFromRot();
+  // Renders each filled slot's output onto the graph's renderers: 1; 0 without filter graph 2 (the player
+  // is then empty); the failing result when no stream of any slot reached a renderer.
   int RenderSources();
   int PrepareSeeking();
   // Makes the Direct3D object and device the renderers check for; 1 unless Direct3D is missing.

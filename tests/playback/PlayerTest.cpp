@@ -354,20 +354,27 @@ TEST_F(PlayerTest, PlayingToTheEndFetchesOneEventPerMessage) {
   EXPECT_EQ(player.Reset(), 1);
 }
 
-TEST_F(PlayerTest, AFileCutWhilePlayingEndsInAnAbort) {
-  std::filesystem::path copy = std::filesystem::temp_directory_path() / ("kestu-cut-" + std::to_string(getpid()) + ".mp4");
-  std::filesystem::copy_file(std::string(KESTU_TEST_DATA) + "/media/clip-640x480.mp4", copy,
-                             std::filesystem::copy_options::overwrite_existing);
-  CEkDShowVMR player;
-  s_pPlayer = &player;
-  ASSERT_EQ(player.Initialize(m_hwnd), 1);
-  ASSERT_EQ(player.LoadSource(nullptr, kestu::Utf8ToWide(copy.string()).c_str(), 0), 1);
-  player.Run();
-  LetFramesFlow(200);
-  std::filesystem::resize_file(copy, std::filesystem::file_size(copy) / 4);
-  ASSERT_TRUE(WaitForEvents(1));
-  EXPECT_EQ(s_codes.front(), EC_ERRORABORT);
-  player.Stop();
-  player.Reset();
-  std::filesystem::remove(copy);
+TEST_F(PlayerTest, AFileCutOrRemovedWhilePlayingEndsInAnAbort) {
+  for (bool remove : {false, true}) {
+    SCOPED_TRACE(remove ? "removed" : "cut");
+    std::filesystem::path copy = std::filesystem::temp_directory_path() / ("kestu-cut-" + std::to_string(getpid()) + ".mp4");
+    std::filesystem::copy_file(std::string(KESTU_TEST_DATA) + "/media/clip-640x480.mp4", copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    CEkDShowVMR player;
+    s_pPlayer = &player;
+    s_codes.clear();
+    ASSERT_EQ(player.Initialize(m_hwnd), 1);
+    ASSERT_EQ(player.LoadSource(nullptr, kestu::Utf8ToWide(copy.string()).c_str(), 0), 1);
+    player.Run();
+    LetFramesFlow(200);
+    if (remove)
+      std::filesystem::remove(copy);
+    else
+      std::filesystem::resize_file(copy, std::filesystem::file_size(copy) / 4);
+    ASSERT_TRUE(WaitForEvents(1));
+    EXPECT_EQ(s_codes.front(), EC_ERRORABORT);
+    player.Stop();
+    player.Reset();
+    std::filesystem::remove(copy);
+  }
 }

@@ -2,9 +2,10 @@
 // gst-launch-1.0 doing the same work: both are whole processes started the same way, both decode with
 // avdec_h264 behind qtdemux, convert to BGRx with videoconvert and scale bilinearly to the fitted 462 x 347
 // picture (ours: pixman, on the user-interface thread; the reference: videoscale), and both are paced by the
-// clock (appsink sync=true; the reference drops what nobody pulls). Runs alternate, after one warm-up run
+// clock (appsink sync=true; the reference drops what nobody pulls and so must not wait for it at the end). Runs alternate, after one warm-up run
 // of each; the counters are the medians of the CPU milliseconds and their ratio (target at most 1.10).
-// The program runs itself with --play-once FILE as "ours".
+// The program runs itself with --play-once FILE ROOT as "ours"; it links only the player and the layer, as
+// the reference loads only GStreamer.
 #include "platform/base/PlatformConfig.h"
 #include "platform/base/WideText.h"
 #include "platform/host/TestDriver.h"
@@ -56,7 +57,7 @@ void BM_EvrPlayToEndVersusGstLaunch(benchmark::State& state) {
   const std::string reference = "gst-launch-1.0 -q filesrc location='" + kClip +
                                 "' ! qtdemux ! h264parse ! avdec_h264 ! videoconvert ! video/x-raw,format=BGRx"
                                 " ! videoscale method=bilinear ! video/x-raw,width=462,height=347"
-                                " ! appsink sync=true max-buffers=1 drop=true > /dev/null 2>&1";
+                                " ! appsink sync=true max-buffers=1 drop=true wait-on-eos=false > /dev/null 2>&1";
   std::vector<double> oursMs, theirsMs;
   for (auto _ : state) {
     RunChild(ours);
