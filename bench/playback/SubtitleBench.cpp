@@ -14,7 +14,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -111,3 +115,17 @@ void BM_DrawOverlayTextTwoKoreanLines(benchmark::State& state) {
 BENCHMARK(BM_DrawOverlayTextTwoKoreanLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  // The layer's folders in a temporary place: the player writes its registry store there.
+  const std::string root = std::filesystem::temp_directory_path() / ("kestu-bench-subtitles-" + std::to_string(getpid()));
+  for (const char* sub : {"home", "data", "runtime"}) std::filesystem::create_directories(root + "/" + sub);
+  kestu::PlatformConfigOverride("paths", "home", root + "/home");
+  kestu::PlatformConfigOverride("paths", "data", root + "/data");
+  kestu::PlatformConfigOverride("paths", "runtime", root + "/runtime");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(root);
+  return 0;
+}
