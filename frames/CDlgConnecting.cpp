@@ -9,15 +9,6 @@
 
 namespace {
 
-constexpr UINT kVkTab = 9;
-constexpr UINT kVkEscape = 27;
-constexpr UINT kVkSpace = 32;
-constexpr UINT kVkLeft = 37;
-constexpr UINT kVkRight = 39;
-constexpr UINT kVkF8 = 119;
-
-HWND MovieWindow() { return g_movieFrame ? g_movieFrame->m_hWnd : nullptr; }
-
 HWND ShownWindowOfClass(const WCHAR* className) {
   HWND hWnd = FindWindow(className, nullptr);
   return hWnd && IsWindowVisible(hWnd) ? hWnd : nullptr;
@@ -47,32 +38,15 @@ void CDlgConnecting::Layout(int width, int height) {
 
 LRESULT CDlgConnecting::OnKeyDown(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   s_heldKey = static_cast<UINT>(wParam);
-  HWND hMovie = MovieWindow();
-  if (!hMovie) return 0;
-  switch (wParam) {
-    case kVkTab:
-      // The movie frame steps the audio stream on Tab itself.
-    case kVkLeft:
-    case kVkRight:
-    case kVkSpace:
-    case kVkF8:
-      PostMessage(hMovie, message, wParam, lParam);
-      break;
-    default:
-      break;
-  }
+  CWFrameMovie::PassPlaybackKey(message, wParam, lParam);
   return 0;
 }
 
 LRESULT CDlgConnecting::OnKeyUp(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   if (s_heldKey != static_cast<UINT>(wParam)) return 0;
   s_heldKey = 0;
-  if (wParam == kVkSpace || wParam == kVkF8) {
-    // The movie frame acts on these at key-up, so it gets both halves of the press.
-    if (HWND hMovie = MovieWindow()) PostMessage(hMovie, message, wParam, lParam);
-    return 0;
-  }
-  if (wParam != kVkEscape) return 0;
+  CWFrameMovie::PassPlaybackKey(message, wParam, lParam);
+  if (wParam != VK_ESCAPE) return 0;
   Show(FALSE, 1, HWND_NOTOPMOST);
   HWND hFocus = ShownWindowOfClass(u"DlgFileBrowser");
   if (!hFocus) hFocus = ShownWindowOfClass(u"DlgPlayList");

@@ -45,14 +45,20 @@ void ShowAndDraw(HWND hWnd, CEkEasyWnd* widget) {
 
 }  // namespace
 
-CWFrameControlBar::CWFrameControlBar() : m_iThumbDrawn(-1), m_iSecondsShown(-1) {}
+CWFrameControlBar::CWFrameControlBar()
+    : m_iThumbDrawn(-1), m_iSecondsShown(-1), m_iSeekTarget(-1), m_bSeekRowShown(FALSE), m_szCurrentPath{} {
+  g_playbackFrames = this;
+}
 
-void CWFrameControlBar::PrepareWindow(HWND hWnd) {
-  // Only the lower 57 rows are visible and take the pointer; the seek row above stays out of sight.
-  CRoundRgn builder;
-  HRGN hRgn = builder.Create(0, kControlBarSeekRowHeight, GetSystemMetrics(SM_CXSCREEN),
-                             kControlBarHeight - kControlBarSeekRowHeight, 0, nullptr);
-  if (hRgn) SetWindowRgn(hWnd, hRgn, TRUE);
+CWFrameControlBar::~CWFrameControlBar() {
+  if (g_playbackFrames == this) g_playbackFrames = nullptr;
+}
+
+void CWFrameControlBar::PrepareWindow(HWND) {
+  // Only the lower 57 rows are visible and take the pointer; the seek row above stays out of sight until
+  // media is open.
+  m_bSeekRowShown = TRUE;
+  ShowSeekRow(FALSE);
 }
 
 void CWFrameControlBar::Build(HWND hWnd) {
@@ -131,7 +137,7 @@ void CWFrameControlBar::Layout(int width, int height) {
   m_iThumbDrawn = -1;
 }
 
-void CWFrameControlBar::OnClick(HWND hWnd, UINT, int, int) {
+void CWFrameControlBar::OnClick(HWND hWnd, UINT, int x, int) {
   CEkEasyWnd* pressed = m_pPressed;
   if (!pressed) return;
   if (pressed == m_pPhotoMode) {
@@ -151,6 +157,8 @@ void CWFrameControlBar::OnClick(HWND hWnd, UINT, int, int) {
   } else if (pressed == m_pRecordStop) {
     RestoreShutter();
     if (g_movieFrame) g_movieFrame->StopRecording();
+  } else {
+    OnPlaybackClick(pressed, x);
   }
 }
 
@@ -227,8 +235,13 @@ void CWFrameControlBar::DrawSeekRow(HWND hWnd, HDC hDC) {
 
 LRESULT CWFrameControlBar::OnTimer(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (wParam != 2) return CEkFrameWnd::OnTimer(hWnd, message, wParam, lParam);
+  // The seek row is in sight exactly while media is open (the camera closes the media when it starts).
+  const BOOL open = g_movieFrame && g_movieFrame->IsMediaOpen();
+  if (open != m_bSeekRowShown) ShowSeekRow(open);
+  if (!open) return 0;
   // The movie player keeps the position in whole seconds; the row follows it when it moves.
-  if (!g_movieFrame || !g_movieFrame->IsMediaOpen()) return 0;
+  const LONGLONG position = g_movieFrame->GetPosition();
+  g_movieFrame->m_iPositionSeconds = static_cast<int>(position / 10000000);
   const int seconds = g_movieFrame->m_iPositionSeconds;
   if (seconds != m_iSecondsShown) RedrawSeekRow();
   m_iSecondsShown = seconds;

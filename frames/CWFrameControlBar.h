@@ -1,23 +1,56 @@
 #pragma once
 // The skinned strip along the bottom of the screen: photo/video switch, three resolution buttons, the shutter
-// place (shutter, record or record stop), the play/pause place, and the seek row above the visible band.
+// place (shutter, record or record stop), the play/pause place, and the seek row above the visible band,
+// which comes into sight while media is open. It starts and stops the playback of files
+// (CWFrameControlBarPlayback.cpp) and is what the play list panel reaches the player frames through.
 
 #include "toolkit/CEkEasyButton.h"
 #include "toolkit/CEkEasyText.h"
+#include "library/PlaybackLinks.h"
+#include "platform/base/Types.h"
 #include "toolkit/CEkFrameWnd.h"
 
 inline constexpr int kControlBarHeight = 73;
 inline constexpr int kControlBarSeekRowHeight = 16;
 
-class CWFrameControlBar : public CEkFrame<CWFrameControlBar> {
+class CWFrameControlBar : public CEkFrame<CWFrameControlBar>, public IPlaybackFrames {
  public:
   CWFrameControlBar();
+  ~CWFrameControlBar() override;
   const WCHAR* FrameClassName() const override { return u"WFrameControlBar"; }
 
   // Puts the shutter place back after a photograph or a clip: record in video mode, otherwise the shutter.
   void RestoreShutter();
   // Repaints the seek row now from the movie frame's position and duration.
   void RedrawSeekRow();
+
+  // ---- playback ----
+
+  // Opens and plays the file; iContinue 0 or 1 overrides the resume setting for this start, -1 lets it
+  // decide. 1 when playback started; otherwise playback is stopped and the movie frames hidden, 0.
+  int PlayFile(const WCHAR* pszPath, int iStartSeconds, int iAudioStream, int iContinue) override;
+  // The current file again at that second with that audio stream.
+  void ReplayAt(int iStartSeconds, int iAudioStream);
+  // Closes the media; bKeepVideo 0 also hides the movie and caption frames.
+  void StopPlayback(BOOL bKeepVideo) override;
+  // Play and pause exchanged after the movie player's toggle; 0 when no media is open.
+  int TogglePlayPause();
+  // The file playing, empty when none.
+  const WCHAR* GetCurrentPath() const { return m_szCurrentPath; }
+  // The seek row is in the window region (while media is open).
+  BOOL IsSeekRowShown() const { return m_bSeekRowShown; }
+  // The second a tap at client x on the seek bar goes to, for a file of iDuration seconds.
+  int SeekTarget(int x, int iDuration) const;
+
+  BOOL IsMediaOpen() override;
+  LONGLONG GetPosition() override;
+  void StepViewMode() override;
+  void ShowControlBar() override;
+  HWND GetMovieWindow() override;
+  void NextAudioStream(int iDirection) override;
+
+  LRESULT OnLButtonDown(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnMouseMove(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // "%02d:%02d:%02d" of whole seconds (negative counts as 0).
   static void FormatSeconds(WCHAR* out, int capacity, int seconds);
@@ -58,9 +91,18 @@ class CWFrameControlBar : public CEkFrame<CWFrameControlBar> {
   // Camera save mode 0 (photo) or 1 (video).
   void SwitchMode(HWND hWnd, int mode);
   void ChooseResolution(int row);
+  void OnPlaybackClick(CEkEasyWnd* pressed, int x);
+  void SeekTo(int x);
+  // The window region: the whole bar while media is open, else the lower band only.
+  void ShowSeekRow(BOOL bShow);
+  // Play shown and pause hidden, or the reverse, and the shown one drawn.
+  void ShowPlayButton(BOOL bPlay);
 
   int m_iThumbDrawn;       // thumb offset drawn last; -1 before the first drawing
   int m_iSecondsShown;     // position the seek row showed last, in whole seconds
+  int m_iSeekTarget;       // second the last seek went to during this press; -1 when none
+  BOOL m_bSeekRowShown;    // the window region includes the seek row
+  WCHAR m_szCurrentPath[261];  // the file playing; empty when none
 };
 
 inline CWFrameControlBar*& g_controlBar = CWFrameControlBar::s_pThis;

@@ -4,27 +4,54 @@
 #include "foundation/FoundationGlobals.h"
 #include "frames/CDlgConnecting.h"
 #include "frames/CkestuCamWnd.h"
+#include "mediainfo/CDlgMediaInfo.h"
+#include "platform/media/DShow.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Window.h"
+#include "playback/CEkDShowEVR.h"
+#include "playback/CEkDShowVMR.h"
+#include "playback/CEkSmi2.h"
 #include "toolkit/CEkEasyIcon.h"
 
 CWFrameMovie::CWFrameMovie()
-    : m_bMediaOpen(FALSE),
-      m_iPositionSeconds(0),
+    : m_iPositionSeconds(0),
       m_iDurationSeconds(0),
+      m_bShowsMedia(FALSE),
       m_iCurrentResolution(-1),
       m_iRequestedResolution(-1),
       m_iPendingPhotos(0),
-      m_iPendingRecording(0) {}
+      m_iPendingRecording(0),
+      m_pVmrPlayer(std::make_unique<CEkDShowVMR>()),
+      m_pEvrPlayer(std::make_unique<CEkDShowEVR>()),
+      m_pPlayer(nullptr),
+      m_pSourceFilter(nullptr),
+      m_pPreferred{},
+      m_iPreferredCount(0),
+      m_iAudioStream(0),
+      m_hSubtitleFont(nullptr),
+      m_iSubtitleFontSize(0),
+      m_crSubtitleLast(0),
+      m_iSubtitleClassLast(0),
+      m_iSubtitleMargin(0),
+      m_bSubtitleMarginSet(FALSE),
+      m_szSubtitleText{} {}
 
-CWFrameMovie::~CWFrameMovie() = default;
+CWFrameMovie::~CWFrameMovie() { CloseMediaPlayback(); }
+
+CEkFrameWnd::MessageTable CWFrameMovie::MakeMessageTable() {
+  MessageTable table = StandardRows();
+  AddRow(table, WM_GRAPHEVENT, static_cast<Handler>(&CWFrameMovie::OnGraphEvent));
+  AddRow(table, kMsgNextAudioStream, static_cast<Handler>(&CWFrameMovie::OnNextAudioStream));
+  AddRow(table, kMsgNextSubtitleClass, static_cast<Handler>(&CWFrameMovie::OnNextSubtitleClass));
+  return table;
+}
 
 void CWFrameMovie::CloseMedia() {
   CloseCamera();
-  // The movie player's half closes its media here when it joins.
+  CloseMediaPlayback();
 }
 
 LRESULT CWFrameMovie::OnDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -44,11 +71,25 @@ void CWFrameMovie::OnClick(HWND, UINT, int, int) {
   if (CkestuCamWnd* main = g_mainWindow) main->StepViewMode();
 }
 
+LRESULT CWFrameMovie::OnSize(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  CEkFrameWnd::OnSize(hWnd, message, wParam, lParam);
+  if (!IsMediaOpen()) return 0;
+  const BOOL ran = PauseIfRunning();
+  RECT rc{};
+  GetClientRect(hWnd, &rc);
+  m_pPlayer->SetVideoRect(rc);
+  RefreshSubtitle(hWnd, nullptr, TRUE);
+  if (ran) m_pPlayer->Run();
+  return 0;
+}
+
 LRESULT CWFrameMovie::OnPaint(HWND hWnd, UINT, WPARAM, LPARAM) {
   // Black behind the picture: the camera preview is drawn by its own timer, not by painting.
   PAINTSTRUCT ps{};
   HDC hDC = BeginPaint(hWnd, &ps);
-  if (hDC && m_pRoot) {
+  if (hDC && m_pRoot && IsMediaOpen()) {
+    m_pPlayer->RepaintVideo(hWnd, hDC);
+  } else if (hDC && m_pRoot) {
     RECT rc{};
     GetClientRect(hWnd, &rc);
     FillRect(hDC, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -69,8 +110,7 @@ LRESULT CWFrameMovie::OnTimer(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
       OnCameraFrame(hWnd);
       return 0;
     case 2:
-      // Keep the system from counting the live preview as idle time (no screen saver, no display off).
-      if (!m_bMediaOpen && m_iCurrentResolution >= 0) keybd_event(0, 0, 0, 0);
+      OnPlaybackMonitor(hWnd);
       return 0;
     default:
       return CEkFrameWnd::OnTimer(hWnd, message, wParam, lParam);

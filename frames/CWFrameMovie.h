@@ -1,9 +1,11 @@
 #pragma once
 // The movie frame: the full-window picture area behind every other frame. Its camera half opens the built-in
 // camera, shows the live picture and writes photographs and clips, driven by timers 11 to 13 of its window.
-// The movie player's half (opening and playing media files) joins this class through CloseMedia and the
-// playback fields below.
+// The movie player's half opens media files with the player of the system's family, shows their subtitles,
+// watches the playback for stalls and its end, and answers the playback keys (CWFrameMoviePlayer.cpp,
+// CWFrameMovieSubtitle.cpp).
 
+#include "frames/CPlaybackMonitor.h"
 #include "platform/camera/AviWriter.h"
 #include "platform/camera/CameraSource.h"
 #include "toolkit/CEkFrameWnd.h"
@@ -12,6 +14,13 @@
 
 #include <cstdint>
 #include <memory>
+
+class CEkDShow2;
+class CEkDShowEVR;
+class CEkDShowVMR;
+class CEkSmi2;
+struct IBaseFilter;
+struct MediaTypeRow;
 
 // One row of the camera resolution table. Doubles, because that is what the capture properties take.
 struct CameraResolution {
@@ -36,6 +45,12 @@ inline constexpr UINT kCameraFramePeriodMs = 33;
 inline constexpr DWORD kCameraOpenTimeoutMs = 7000;
 inline constexpr DWORD kCameraOpenRetryMs = 500;
 inline constexpr UINT kCameraSettleMs = 4000;
+
+// A completion this soon after the start counts as a failure.
+inline constexpr DWORD kEarlyCompletionMs = 1000;
+inline constexpr int kMaxPreferredFilters = 50;
+inline constexpr int kSubtitleTextCapacity = 2000;
+inline constexpr COLORREF kSubtitleShadowColor = 0x252525;
 
 class CWFrameMovie : public CEkFrame<CWFrameMovie> {
  public:
@@ -65,16 +80,63 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   // Frames the open camera has delivered so far; 0 without a camera.
   double GetCameraFrameCount() const { return m_pCapture ? m_pCapture->get(kestu::kCapPropPosFrames) : 0; }
   BOOL IsRecording() const { return m_pVideoWriter != nullptr; }
-  BOOL IsMediaOpen() const { return m_bMediaOpen; }
 
   // The picture rectangle for a cw x ch frame in the client rectangle rc: full height centred across, or
   // full width centred up and down, or the whole rectangle.
   static RECT FitPicture(const RECT& rc, int cw, int ch);
 
-  // Playback facts the control bar's seek row shows; the movie player keeps them.
-  BOOL m_bMediaOpen;          // 1 while the player holds an open file
+  // ---- the movie player ----
+
+  // Closes whatever is open, then opens the file with the player of the system's family and plays it from
+  // the start, or from startSeconds when bContinue is 1. The notification window gets the graph's events
+  // (the movie frame's window when null). 1 when playback started, -1 otherwise.
+  int OpenMedia(HWND hVideoWnd, HWND hNotifyWnd, const WCHAR* pszPath, int iStartSeconds, int iAudioStream,
+                int iContinue);
+  // A player holds an open file (playing or paused).
+  BOOL IsMediaOpen() const;
+  // 1 when the media runs now, 0 when it is paused now, -1 without media.
+  int TogglePause();
+  void Pause();
+  void Run();
+  int IsPaused();   // 1 without media
+  int IsRunning();  // 0 without media
+  // Playback position in 100-ns units; 0 without media.
+  LONGLONG GetPosition();
+  void SetPosition(LONGLONG llPosition);
+  // Stores the playback volume (at most g_maxVolume) and hands it to the open media; returns the stored level.
+  DWORD SetSoftVolume(DWORD dwLevel);
+  void SoftVolumeUp();
+  void SoftVolumeDown();
+  // Re-opens the file at the current second with the next (1) or previous (-1) of its audio streams.
+  void NextAudioStream(int iDirection);
+  void NextSubtitleClass(int iDirection);
+  // Shows the subtitle of the moment: over the picture on "XP", in the caption frame elsewhere.
+  void RefreshSubtitle(HWND hWnd, HDC hDC, BOOL bForce);
+  // A subtitle file is loaded for the open media.
+  BOOL HasSubtitles() const { return m_pSubtitles != nullptr; }
+  const CEkSmi2* GetSubtitles() const { return m_pSubtitles.get(); }
+  CEkDShow2* GetActivePlayer() const { return m_pPlayer; }
+  int GetAudioStream() const { return m_iAudioStream; }
+  // The subtitle text last drawn (empty when none).
+  const WCHAR* GetSubtitleText() const { return m_szSubtitleText; }
+
+  // Playback facts the control bar's seek row shows. The control bar's timer writes the position.
   int m_iPositionSeconds;     // playback position in whole seconds
   int m_iDurationSeconds;     // duration of the open file in whole seconds
+  BOOL m_bShowsMedia;         // playback owns the frame: the layout keeps it shown without a camera picture
+
+  LRESULT OnSize(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnKeyDown(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnKeyUp(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnGraphEvent(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnNextAudioStream(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnNextSubtitleClass(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static MessageTable MakeMessageTable();
+  // Posts a key message of another frame on to the movie frame when it is a playback key (Tab, Left, Right,
+  // Space, F8 down; Space, F8 up, on which the movie frame acts).
+  static void PassPlaybackKey(UINT message, WPARAM wParam, LPARAM lParam);
+  // One tick of the playback monitor (timer 2).
+  void OnPlaybackMonitor(HWND hWnd);
 
   LRESULT OnDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnPaint(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -102,6 +164,21 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   static void ShowConnecting(BOOL bShow);
   static void RelayoutMainWindow();
 
+  // The movie player's steps.
+  void CloseMediaPlayback();
+  void AddPreferredFilters(const MediaTypeRow& row);
+  void AddH264Decoder();
+  IBaseFilter* AddFilter(const WCHAR* pszClsid, const WCHAR* pszName);
+  int LoadMedia(const WCHAR* pszPath, const WCHAR* pszExt);
+  void LoadSubtitlesBeside(const WCHAR* pszPath, const WCHAR* pszExt);
+  // Pauses running media and reports whether it ran, so the caller can let it run again.
+  BOOL PauseIfRunning();
+  void SkipBy(int iSeconds);
+  void EndOfEntry(BOOL bFailed);
+  void TogglePlayListPanel();
+  int UpdateSubtitleText();
+  void DrawSubtitle(HWND hWnd, HDC hDC);
+
   int m_iCurrentResolution;                     // row the open camera delivers; -1 without a picture
   int m_iRequestedResolution;                   // row asked for by the last StartCamera; -1 after close/refusal
   std::unique_ptr<kestu::CameraSource> m_pCapture;  // the open camera, or null
@@ -109,6 +186,23 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   int m_iPendingRecording;                      // 1 when the next frame opens a new clip
   std::unique_ptr<kestu::AviWriter> m_pVideoWriter;  // the clip being recorded, or null
   cv::Mat m_frame;                              // header of the last retrieved frame (pixels are the camera's)
+
+  std::unique_ptr<CEkDShowVMR> m_pVmrPlayer;   // the player on "XP"
+  std::unique_ptr<CEkDShowEVR> m_pEvrPlayer;   // the player on every other system
+  CEkDShow2* m_pPlayer;                         // the player of the open media; null before the first open
+  IBaseFilter* m_pSourceFilter;                 // source chosen for the open file (counted), or null
+  IBaseFilter* m_pPreferred[kMaxPreferredFilters];  // decoders added before the load (counted; may be null)
+  int m_iPreferredCount;                        // slots of m_pPreferred in use, null ones included
+  int m_iAudioStream;                           // audio stream selected for the open file
+  CPlaybackMonitor m_monitor;                   // the stall watch over the running file
+  std::unique_ptr<CEkSmi2> m_pSubtitles;        // subtitles of the open file, or null
+  HFONT m_hSubtitleFont;                        // font of the subtitle text (owned), or null
+  int m_iSubtitleFontSize;                      // size setting the font was made for; 0 before the first
+  COLORREF m_crSubtitleLast;                    // subtitle colour drawn last
+  int m_iSubtitleClassLast;                     // caption class drawn last
+  int m_iSubtitleMargin;                        // movie bottom minus caption bottom at the last refresh
+  BOOL m_bSubtitleMarginSet;                    // a refresh has drawn for the open file already
+  WCHAR m_szSubtitleText[kSubtitleTextCapacity];  // the subtitle of the moment
 };
 
 inline CWFrameMovie*& g_movieFrame = CWFrameMovie::s_pThis;

@@ -50,6 +50,7 @@ class CkestuCamWnd : public CEkFrame<CkestuCamWnd> {
   static void DestroyLastCursor();
 
   int GetViewMode() const { return m_iViewMode; }
+  const Frames& GetFrames() const { return m_frames; }
 
   LRESULT OnCreate(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -57,6 +57,7 @@ class ProgramRun : public ::testing::Test {
     kestu::PlatformConfigOverride("devices", "sysfs", "/nonexistent");
     kestu::PlatformConfigOverride("devices", "sim_camera", "none");
     kestu::PlatformConfigOverride("devices", "enum_cost_ms", "1");
+    kestu::PlatformConfigOverride("media", "audio", "null");
     kestu::test::UseHeadlessHost();
     m_appFolder = fs::path(kestu::test::TestRoot()) / "home" / "program";
     fs::remove_all(m_appFolder);
@@ -118,10 +119,11 @@ TEST_F(ProgramRun, StartUpBuildsTheWindowAndItsFramesInOrder) {
   EXPECT_FALSE(kestu::ScreenSaverActive());
   // A suspend is refused only while media is open; the camera preview alone allows it.
   EXPECT_EQ(SendMessage(m_hWnd, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), 0);
-  g_movieFrame->m_bMediaOpen = TRUE;
+  fs::copy_file(fs::path(KESTU_TEST_DATA) / "media" / "clip-h264-aac.mp4", m_appFolder / "clip.mp4");
+  ASSERT_EQ(g_movieFrame->OpenMedia(nullptr, nullptr, u"C:\\program\\clip.mp4", 0, 0, 0), 1);
   EXPECT_EQ(SendMessage(m_hWnd, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), BROADCAST_QUERY_DENY);
   EXPECT_EQ(SendMessage(m_hWnd, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0), 0);
-  g_movieFrame->m_bMediaOpen = FALSE;
+  g_movieFrame->CloseMedia();
 
   // Each frame window is owned by the one the stacking needs: an owned window stays above its owner.
   const struct {

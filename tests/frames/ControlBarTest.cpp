@@ -138,13 +138,12 @@ TEST_F(ControlBarTest, WindowRegionLeavesTheSeekRowOut) {
   const COLORREF behind = kestu::test::ScreenPixel(400, kBarRect.top + 8);
   EXPECT_EQ(behind, 0u) << "the seek row is not shown";
   EXPECT_NE(kestu::test::ScreenPixel(400, kBarRect.top + 40), 0u);
-  m_movie->m_bMediaOpen = TRUE;
   m_movie->m_iPositionSeconds = 3725;
   m_movie->m_iDurationSeconds = 7450;
-  RunFor(300);
+  m_bar->RedrawSeekRow();
   EXPECT_EQ(std::u16string(m_bar->m_pPositionText->m_pszText), u"01:02:05");
   EXPECT_EQ(m_bar->m_pSeekThumb->m_rcLocal.left, (660 - 8) / 2);
-  m_movie->m_bMediaOpen = FALSE;
+  EXPECT_EQ(kestu::test::ScreenPixel(400, kBarRect.top + 8), 0u) << "drawn, yet out of sight";
 }
 
 TEST_F(ControlBarTest, ScreenshotOverTheLivePreview) {
