@@ -9,6 +9,7 @@
 
 #include "foundation/CEkSingleInstance.h"
 #include "frames/CDlgConnecting.h"
+#include "frames/CDlgDualIcon.h"
 #include "frames/CFramePlaceholder.h"
 #include "frames/CWFrameCaption.h"
 #include "frames/CWFrameControlBar.h"
@@ -54,7 +55,7 @@ class AppObjects {
   CFramePlaceholder<kDlgFileBrowserName> m_fileBrowser;   // 12: file browser panel
   CDlgMediaInfo m_mediaInfo;                              // 13: media info panel
   CDlgSetting m_setting;                                  // 14: settings panel
-  CFramePlaceholder<kDlgDualIconName> m_dualIcon;         // 15: floating icon
+  CDlgDualIcon m_dualIcon;                                // 15: floating icon
   CDlgConnecting m_connecting;                            // 16: connecting notice
   CkestuCamWnd m_mainWindow;                              // 17: the main window object
   CameraPresenceFact m_cameraFact;                        // 18: g_cameraPresentAtStart
