@@ -5,6 +5,7 @@
 #include "app/DevicePlatform.h"
 #include "foundation/FoundationGlobals.h"
 #include "frames/CWFrameMovie.h"
+#include "library/PlaybackLinks.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/base/TextCompare.h"
@@ -78,7 +79,7 @@ LRESULT CkestuCamWnd::OnCreate(HWND hWnd, UINT, WPARAM, LPARAM) {
   for (int i = 0; i < kFrameCount; ++i)
     if (slots[i]) slots[i]->m_bShow = FALSE;
   if (m_frames.pConnecting) m_frames.pConnecting->m_bShow = TRUE;
-  m_iPlayListReopen = 0;
+  SetPlayListReopen(0);
   m_bClosing = FALSE;
   Build(hWnd);
   s_hMainWnd = hWnd;
@@ -120,8 +121,9 @@ void CkestuCamWnd::Clear() {
 LRESULT CkestuCamWnd::OnClose(HWND hWnd, UINT, WPARAM, LPARAM) {
   KLOG("app", "close request");
   m_bClosing = TRUE;
+  // The playing entry keeps its position: the play list reads it before the media is closed.
+  if (g_playListPanel) g_playListPanel->StopAndRemember(FALSE, FALSE);
   if (g_movieFrame) g_movieFrame->CloseMedia();
-  // The play list panel stops and remembers the resume position here once it exists.
   Clear();
   // The design posts to g_hMainWnd; this window is the main window, and posting to it directly still ends
   // the program when the handle was never stored (a window created outside the entry point).
@@ -188,7 +190,7 @@ void CkestuCamWnd::LayoutFrames(const RECT& w) {
       keep = f.pFileBrowser;
     } else if (shown(f.pUserList)) {
       keep = f.pUserList;
-    } else if (m_iPlayListReopen != 1) {
+    } else if (PlayListReopen() != 1) {
       keep = f.pControlBar;
     } else {
       keep = f.pPlayList;
@@ -200,7 +202,8 @@ void CkestuCamWnd::LayoutFrames(const RECT& w) {
       ShowFrame(frame, FALSE);
     }
     ShowFrame(keep, TRUE);
-    if (f.pMovie) f.pMovie->Show(CameraResolution() >= 0, 1, HWND_NOTOPMOST);
+    // A playing file keeps the frame as well: opening it closed the camera.
+    if (f.pMovie) f.pMovie->Show(CameraResolution() >= 0 || MovieShowsMedia(), 1, HWND_NOTOPMOST);
   } else {
     for (CEkFrameWnd* frame : {f.pTitleBar, f.pControlBar, f.pMediaInfo, f.pSetting, f.pFileBrowser, f.pUserList,
                                f.pPlayList})
@@ -235,7 +238,7 @@ void CkestuCamWnd::StepViewMode() {
     if (m_iViewMode == 0) {
       Place(m_rcNormal, 1, 1, HWND_TOPMOST);
     } else {
-      m_iPlayListReopen = playListShown;
+      SetPlayListReopen(playListShown);
       m_rcNormal = rcWindow;
       Place(rcTarget, 1, 1, HWND_TOPMOST);
     }
@@ -260,7 +263,7 @@ void CkestuCamWnd::MoveBy(int dx, int dy) {
   rc.right += dx;
   rc.top += dy;
   rc.bottom += dy;
-  m_iPlayListReopen = m_frames.pPlayList && m_frames.pPlayList->IsShown();
+  SetPlayListReopen(m_frames.pPlayList && m_frames.pPlayList->IsShown());
   Place(rc, 1, 0, HWND_NOTOPMOST);
   Relayout();
 }
@@ -334,13 +337,13 @@ LRESULT CkestuCamWnd::OnPowerBroadcast(HWND, UINT, WPARAM wParam, LPARAM) {
 
 LRESULT CkestuCamWnd::OnSysCommand(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (wParam == SC_MINIMIZE && kestu::EqualsNoCaseAZ(g_osClass, u"XP")) {
-    const int reopen = m_iPlayListReopen;
+    const int reopen = PlayListReopen();
     const RECT normal = m_rcNormal;
     m_iSavedViewMode = m_iViewMode;
     m_rcMinimized = m_rcAbs;
     m_iViewMode = 0;
     StepViewMode();
-    m_iPlayListReopen = reopen;
+    SetPlayListReopen(reopen);
     m_rcNormal = normal;
   } else if (wParam == SC_RESTORE) {
     KLOG("app", "restore requested");
@@ -351,12 +354,12 @@ LRESULT CkestuCamWnd::OnSysCommand(HWND hWnd, UINT message, WPARAM wParam, LPARA
 
 LRESULT CkestuCamWnd::OnRestoreView(HWND, UINT, WPARAM, LPARAM) {
   if (m_iSavedViewMode >= 0) {
-    const int reopen = m_iPlayListReopen;
+    const int reopen = PlayListReopen();
     const RECT normal = m_rcNormal;
     m_iViewMode = m_iSavedViewMode - 1;
     m_rcNormal = m_rcMinimized;
     StepViewMode();
-    m_iPlayListReopen = reopen;
+    SetPlayListReopen(reopen);
     m_rcNormal = normal;
   }
   m_iSavedViewMode = -1;
@@ -375,7 +378,7 @@ LRESULT CkestuCamWnd::OnTimer(HWND hWnd, UINT, WPARAM wParam, LPARAM) {
 
 void CkestuCamWnd::OnStartupTick(HWND hWnd) {
   KillTimer(hWnd, 1);
-  if (m_iPlayListReopen == 1 && m_frames.pPlayList) m_frames.pPlayList->Show(1, 1, HWND_NOTOPMOST);
+  if (PlayListReopen() == 1 && m_frames.pPlayList) m_frames.pPlayList->Show(1, 1, HWND_NOTOPMOST);
   SetCameraPower(1, 5500, 1, isModelM6);
   if (isModelM2 || isModelM6 || isModelM7 || isModelM5) Sleep(2000);
   // The power wait pumps messages: a close request that came in meanwhile has already shut the frames
@@ -444,7 +447,25 @@ void CkestuCamWnd::FollowScreenChange() {
 // ---- what other frames answer ----
 
 BOOL CkestuCamWnd::IsMediaOpen() const { return g_movieFrame && g_movieFrame->IsMediaOpen(); }
-BOOL CkestuCamWnd::PauseMediaForScreenChange() { return FALSE; }
-void CkestuCamWnd::ResumeMedia() {}
-BOOL CkestuCamWnd::HasSubtitleFile() const { return FALSE; }
+BOOL CkestuCamWnd::PauseMediaForScreenChange() {
+  if (!g_movieFrame || !g_movieFrame->IsRunning()) return FALSE;
+  g_movieFrame->Pause();
+  if (m_frames.pCaption) m_frames.pCaption->Show(FALSE, 1, HWND_NOTOPMOST);
+  return TRUE;
+}
+
+void CkestuCamWnd::ResumeMedia() {
+  if (g_movieFrame) g_movieFrame->Run();
+}
+
+BOOL CkestuCamWnd::HasSubtitleFile() const { return g_movieFrame && g_movieFrame->IsMediaOpen() && g_movieFrame->HasSubtitles(); }
+
+BOOL CkestuCamWnd::MovieShowsMedia() const { return g_movieFrame && g_movieFrame->m_bShowsMedia; }
+
+int CkestuCamWnd::PlayListReopen() const { return g_playListPanel ? g_playListPanel->GetReopenFlag() : m_iPlayListReopen; }
+
+void CkestuCamWnd::SetPlayListReopen(int iReopen) {
+  m_iPlayListReopen = iReopen;
+  if (g_playListPanel) g_playListPanel->SetReopenFlag(iReopen);
+}
 int CkestuCamWnd::CameraResolution() const { return g_movieFrame ? g_movieFrame->GetCurrentResolution() : -1; }

@@ -84,6 +84,10 @@ class CkestuCamWnd : public CEkFrame<CkestuCamWnd> {
   BOOL PauseMediaForScreenChange();
   void ResumeMedia();
   BOOL HasSubtitleFile() const;
+  BOOL MovieShowsMedia() const;
+  // The play list panel's reopen flag (the stand-in below while there is no panel).
+  int PlayListReopen() const;
+  void SetPlayListReopen(int iReopen);
   int CameraResolution() const;
 
   Frames m_frames;           // the frame objects, in creation order
@@ -93,7 +97,7 @@ class CkestuCamWnd : public CEkFrame<CkestuCamWnd> {
   int m_iSavedViewMode;      // view mode at the last minimise; -1 when none
   RECT m_rcMinimized;        // placed rectangle at the last minimise
   RECT m_rcNormal;           // window rectangle remembered when the normal view was left
-  int m_iPlayListReopen;     // stands in for the play list panel's reopen flag until that panel exists
+  int m_iPlayListReopen;     // the reopen flag while there is no play list panel
   BOOL m_bClosing;           // set by the close request and the shutdown; nothing starts after it
 
   static inline HCURSOR s_hCursor = nullptr;   // arrow cursor last loaded by the cursor handler
