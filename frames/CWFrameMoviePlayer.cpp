@@ -166,10 +166,9 @@ int CWFrameMovie::OpenMedia(HWND, HWND hNotifyWnd, const WCHAR* pszPath, int iSt
 
   const int loaded = LoadMedia(pszPath, ext);
   if (loaded == 1) {
-    IFilterGraph* pGraph = m_pPlayer->GetGraphBuilder();
     if (g_mediaInfo) {
-      g_mediaInfo->CountStreams(pGraph);
-      g_mediaInfo->SelectAudioStream(pGraph, iAudioStream);
+      g_mediaInfo->CountStreams(m_pPlayer);
+      g_mediaInfo->SelectAudioStream(m_pPlayer, iAudioStream);
       g_mediaInfo->ShowCaptionName(m_pSubtitles.get());
     }
     SetSoftVolume(g_settings.GetVolume());
