@@ -94,7 +94,9 @@ class MoviePlayerTest : public FramesFixture {
   // Copies a fixture into C:\media under a name; returns its Windows path.
   std::u16string Put(const char* fixture, const std::string& name) {
     fs::copy_file(fs::path(KESTU_TEST_DATA) / "media" / fixture, m_mediaFolder / name, fs::copy_options::overwrite_existing);
-    return u"C:\\media\\" + std::u16string(name.begin(), name.end());
+    std::u16string path = u"C:\\media\\";
+    for (char ch : name) path += static_cast<char16_t>(ch);
+    return path;
   }
 
   int Play(const std::u16string& path, int start = 0, int cont = 0) {
@@ -333,7 +335,7 @@ TEST_F(MoviePlayerTest, TheSeekRowIsInSightWhileMediaIsOpenAndATapSeeks) {
 
 std::string StepText(const CPlaybackMonitor::Step& step) {
   if (step.kind == CPlaybackMonitor::Step::kFail) return "fail";
-  if (step.kind == CPlaybackMonitor::Step::kNudge) return "+" + std::to_string(step.iSeconds);
+  if (step.kind == CPlaybackMonitor::Step::kNudge) return std::string("+").append(std::to_string(step.iSeconds));
   return "-";
 }
 
