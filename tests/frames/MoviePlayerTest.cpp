@@ -15,7 +15,9 @@
 #include "platform/base/PlatformConfig.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Region.h"
+#include "platform/host/Host.h"
 #include "platform/host/TestDriver.h"
+#include "frames/CDlgDualIcon.h"
 #include "platform/media/Com.h"
 #include "platform/sys/Registry.h"
 #include "platform/win/Messages.h"
@@ -171,6 +173,10 @@ TEST_F(MoviePlayerTest, TheFamilyChoosesThePlayerAndWhereSubtitlesAppear) {
     RECT box{};
     EXPECT_EQ(GetRgnBox(letters, &box) != NULLREGION, !c.vmr) << "the caption frame carries it except on XP";
     DeleteObject(letters);
+    m_movie->Pause();
+    kestu::test::RunFor(300);
+    const std::string family(c.family[0] == u'X' ? "xp" : c.family[0] == u'V' ? "vista" : "win7");
+    EXPECT_TRUE(kestu::SaveScreenPng("screenshots/frames-subtitle-" + family + ".png"));
     m_bar->StopPlayback(FALSE);
   }
 }
@@ -327,10 +333,35 @@ TEST_F(MoviePlayerTest, TheSeekRowIsInSightWhileMediaIsOpenAndATapSeeks) {
   EXPECT_EQ(m_bar->SeekTarget(400, 0), 0);
   TapBar(POINT{400, 8});
   EXPECT_EQ(m_movie->m_iPositionSeconds, 50);
+  EXPECT_TRUE(kestu::SaveScreenPng("screenshots/frames-seek-row-playing.png"));
   EXPECT_EQ(m_bar->m_pSeekThumb->m_rcLocal.left, (660 - 8) / 2);
   m_bar->StopPlayback(FALSE);
   kestu::test::RunFor(300);
   EXPECT_EQ(kestu::test::ScreenPixel(400, kBarRect.top + 8), 0u) << "out of sight again";
+}
+
+TEST_F(MoviePlayerTest, TheFloatingIconIsARoundedButtonThatPassesThePlaybackKeysOn) {
+  OpenPlayer();
+  CDlgDualIcon icon;
+  ASSERT_TRUE(icon.CreateFrame(nullptr, m_bar->m_hWnd));
+  icon.Place(RECT{700, 300, 742, 342}, 1, 0, HWND_NOTOPMOST);
+  kestu::test::RunFor(5);
+  const COLORREF inside = kestu::test::ScreenPixel(721, 321);
+  // The cut corners show what lies behind: the stand-in main window's black.
+  for (POINT corner : {POINT{700, 300}, POINT{741, 341}}) EXPECT_NE(kestu::test::ScreenPixel(corner.x, corner.y), inside);
+  EXPECT_NE(inside, 0u);
+
+  ASSERT_EQ(Play(Put("clip-100s-gop4.mp4", "long.mp4")), 1);
+  m_movie->SetPosition(40 * kSecond);
+  ASSERT_TRUE(WaitFor([&] { return m_movie->GetPosition() / kSecond >= 40; }));
+  SetFocus(icon.m_hWnd);
+  kestu::test::Key(VK_LEFT);
+  kestu::test::PumpUntilIdle();
+  EXPECT_EQ(m_movie->m_iPositionSeconds, 30) << "Left goes on to the movie frame";
+  kestu::test::Key(VK_SPACE);
+  kestu::test::PumpUntilIdle();
+  EXPECT_EQ(m_movie->IsPaused(), 1) << "and so does Space, with its key-up";
+  DestroyWindow(icon.m_hWnd);
 }
 
 std::string StepText(const CPlaybackMonitor::Step& step) {
