@@ -3,13 +3,15 @@
 // never a cut or mixed file, never moved aside as damaged, never older than what was seen before).
 //
 // Usage: kestu_kill_during_save <store|all> <kills> [seed]
-// Stores: settings (the settings file), registry (the layer's registry store, user and machine). Prints
+// Stores: settings (the settings file), playlists (the six play list files and the user-list index),
+// registry (the layer's registry store, user and machine). Prints
 // one line of figures per store; exits 1 when any check failed.
 //
 // A new store joins by adding a row to kStores: a writer that saves forever and a check of what it finds.
 
 #include "app/AppSettings.h"
 #include "foundation/FoundationGlobals.h"
+#include "library/PlayListStore.h"
 #include "platform/base/PlatformConfig.h"
 #include "platform/base/WideText.h"
 #include "platform/sys/Registry.h"
@@ -72,6 +74,53 @@ bool CheckSettings(std::string* problem) {
   if (bytes != g_settingsVersions[0] && bytes != g_settingsVersions[1]) {
     *problem = bytes.empty() ? "settings file missing or empty" : "settings file is neither version";
     return false;
+  }
+  return true;
+}
+
+// The six lists and the index in two versions: different lengths and paths in every list, another list current.
+void FillLists(PlayListStore& store, int version) {
+  for (int list = 0; list < PlayListStore::kListCount; ++list) {
+    store.SelectList(list, FALSE);
+    store.ClearCurrentList();
+    std::vector<PlayListFile> files;
+    for (int i = 0; i < (version ? 40 : 25) + list; ++i) {
+      std::u16string name = kestu::Utf8ToWide((version ? "clip " : "song ") + std::to_string(i) + ".avi");
+      files.push_back({u"C:\\media\\" + name, name});
+    }
+    store.AppendEntries(files);
+    store.SetListChanged(list);
+  }
+  store.SelectList(version ? 4 : 1, FALSE);
+}
+
+std::vector<fs::path> ListFiles() {
+  std::vector<fs::path> files;
+  const fs::path config = g_root / "home" / "app" / "config";
+  for (int list = 0; list < PlayListStore::kListCount; ++list)
+    files.push_back(config / ("Playlist(" + std::to_string(list) + ").kestu"));
+  files.push_back(config / "Userlist.kestu");
+  return files;
+}
+
+[[noreturn]] void WriteListsForever() {
+  PlayListStore store;
+  for (int version = 0;; version ^= 1) {
+    FillLists(store, version);
+    store.SaveAllLists();
+  }
+}
+
+std::vector<std::string> g_listVersions[2];  // each list file's bytes in both versions, made before any kill
+
+bool CheckLists(std::string* problem) {
+  const std::vector<fs::path> files = ListFiles();
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string bytes = ReadAll(files[i]);
+    if (bytes != g_listVersions[0][i] && bytes != g_listVersions[1][i]) {
+      *problem = files[i].filename().string() + (bytes.empty() ? " missing or empty" : " is neither version");
+      return false;
+    }
   }
   return true;
 }
@@ -145,6 +194,7 @@ void RememberRegistryCounts();
 
 const Store kStores[] = {
     {"settings", WriteSettingsForever, CheckSettings, nullptr},
+    {"playlists", WriteListsForever, CheckLists, nullptr},
     {"registry", WriteRegistryForever, CheckRegistry, RememberRegistryCounts},
 };
 
@@ -179,7 +229,7 @@ struct Figures {
 };
 
 int CountLeftovers(const Store& store) {
-  fs::path folder = std::strcmp(store.name, "settings") == 0 ? SettingsFile().parent_path() : g_root / "data" / "registry";
+  fs::path folder = std::strcmp(store.name, "registry") != 0 ? SettingsFile().parent_path() : g_root / "data" / "registry";
   int n = 0;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
@@ -236,11 +286,23 @@ void PrepareSettingsVersions() {
   }
 }
 
+void PrepareListVersions() {
+  for (int version = 0; version < 2; ++version) {
+    InChild([&] {
+      PlayListStore store;
+      FillLists(store, version);
+      store.SaveAllLists();
+      return 0;
+    });
+    for (const fs::path& file : ListFiles()) g_listVersions[version].push_back(ReadAll(file));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <settings|registry|all> <kills> [seed]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <settings|playlists|registry|all> <kills> [seed]\n", argv[0]);
     return 2;
   }
   const std::string which = argv[1];
@@ -258,8 +320,10 @@ int main(int argc, char** argv) {
   kestu::PlatformConfigOverride("drives", "mounts", "off");
   kestu::WideCopy(g_appFolder, MAX_PATH, u"C:\\app");
   PrepareSettingsVersions();
-  if (g_settingsVersions[0].empty() || g_settingsVersions[0] == g_settingsVersions[1]) {
-    std::fprintf(stderr, "the settings could not be written in %s\n", g_root.c_str());
+  PrepareListVersions();
+  if (g_settingsVersions[0].empty() || g_settingsVersions[0] == g_settingsVersions[1] ||
+      g_listVersions[0][0].empty() || g_listVersions[0][0] == g_listVersions[1][0]) {
+    std::fprintf(stderr, "the files could not be written in %s\n", g_root.c_str());
     return 1;
   }
 
