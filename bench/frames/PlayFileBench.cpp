@@ -1,0 +1,133 @@
+// From the tap that plays an entry (the control bar's PlayFile) to the first video frame drawn in the movie
+// frame, for the H.264 and the XVID fixture; and from one entry to the next one's first frame (PlayFile
+// while a file plays, as the end of an entry does). Real time, the EVR player, an 800 x 480 screen.
+
+#include "app/AppGlobals.h"
+#include "app/AppSettings.h"
+#include "frames/CWFrameCaption.h"
+#include "frames/CWFrameControlBar.h"
+#include "frames/CWFrameMovie.h"
+#include "mediainfo/CDlgMediaInfo.h"
+#include "platform/base/PlatformConfig.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/host/TestDriver.h"
+#include "platform/media/Com.h"
+#include "platform/win/Paint.h"
+#include "platform/win/Styles.h"
+#include "platform/win/Window.h"
+#include "res/SkinResources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct Scene {
+  std::unique_ptr<CWFrameMovie> movie;
+  std::unique_ptr<CWFrameCaption> caption;
+  std::unique_ptr<CWFrameControlBar> bar;
+  std::unique_ptr<CDlgMediaInfo> mediaInfo;
+};
+
+// The playing frames over an 800 x 480 screen, the fixtures copied to C:\ (a fresh folder).
+Scene& OpenScene() {
+  static Scene scene = [] {
+    char pattern[] = "/tmp/kestu-bench-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    const std::string home = made ? made : "/tmp";
+    kestu::PlatformConfigOverride("paths", "home", home);
+    kestu::PlatformConfigOverride("media", "audio", "null");
+    for (const char* name : {"clip-640x480.mp4", "clip-xvid-mp3.avi", "clip-h264-aac.mp4"})
+      std::filesystem::copy_file(std::string(KESTU_SOURCE_DIR) + "/tests/data/media/" + name, home + "/" + name,
+                                 std::filesystem::copy_options::overwrite_existing);
+    kestu::test::UseHeadlessHost();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    RegisterSkinResources();
+    g_maxVolume = 100;
+    Scene s;
+    s.movie = std::make_unique<CWFrameMovie>();
+    s.caption = std::make_unique<CWFrameCaption>();
+    s.bar = std::make_unique<CWFrameControlBar>();
+    s.mediaInfo = std::make_unique<CDlgMediaInfo>();
+    s.movie->CreateFrame(nullptr, nullptr);
+    s.caption->CreateFrame(nullptr, s.movie->m_hWnd);
+    s.bar->CreateFrame(nullptr, s.caption->m_hWnd);
+    s.mediaInfo->CreateFrame(nullptr, s.bar->m_hWnd);
+    s.movie->Place(RECT{0, 0, 800, 480}, 1, 0, HWND_NOTOPMOST);
+    s.caption->Place(RECT{0, 0, 800, 407}, 0, 0, HWND_NOTOPMOST);
+    s.bar->Place(RECT{0, 407, 800, 480}, 1, 0, HWND_NOTOPMOST);
+    kestu::test::PumpUntilIdle();
+    return s;
+  }();
+  return scene;
+}
+
+COLORREF CentrePixel(HWND hWnd) {
+  HDC hDC = GetDC(hWnd);
+  const COLORREF pixel = GetPixel(hDC, 400, 200);
+  ReleaseDC(hWnd, hDC);
+  return pixel;
+}
+
+// Plays the file and returns the milliseconds until the picture's centre changed from black.
+double PlayToFirstFrame(Scene& s, const WCHAR* path) {
+  const auto start = std::chrono::steady_clock::now();
+  if (s.bar->PlayFile(path, 0, 0, 0) != 1) return -1;
+  for (int i = 0; i < 5000; ++i) {
+    kestu::test::PumpUntilIdle();
+    if (CentrePixel(s.movie->m_hWnd) != 0) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BlackOut(Scene& s) {
+  HDC hDC = GetDC(s.movie->m_hWnd);
+  RECT rc{0, 0, 800, 480};
+  FillRect(hDC, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(s.movie->m_hWnd, hDC);
+}
+
+void BM_TapToFirstFrame(benchmark::State& state, const WCHAR* path) {
+  Scene& s = OpenScene();
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.bar->StopPlayback(TRUE);
+    BlackOut(s);
+    state.ResumeTiming();
+    const double ms = PlayToFirstFrame(s, path);
+    if (ms < 0) state.SkipWithError("the file did not open");
+    state.SetIterationTime(ms / 1000.0);
+  }
+  s.bar->StopPlayback(TRUE);
+}
+BENCHMARK_CAPTURE(BM_TapToFirstFrame, h264_640x480, u"C:\\clip-640x480.mp4")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_TapToFirstFrame, xvid, u"C:\\clip-xvid-mp3.avi")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The next entry while one plays: PlayFile closes the playing file on its way.
+void BM_NextEntryToFirstFrame(benchmark::State& state) {
+  Scene& s = OpenScene();
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.bar->PlayFile(u"C:\\clip-h264-aac.mp4", 0, 0, 0);
+    kestu::test::PumpUntilIdle();
+    BlackOut(s);
+    state.ResumeTiming();
+    const double ms = PlayToFirstFrame(s, u"C:\\clip-640x480.mp4");
+    if (ms < 0) state.SkipWithError("the file did not open");
+    state.SetIterationTime(ms / 1000.0);
+  }
+  s.bar->StopPlayback(TRUE);
+}
+BENCHMARK(BM_NextEntryToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace
