@@ -1,9 +1,13 @@
 #include "foundation/FoundationGlobals.h"
 #include "library/CBrowserListRows.h"
+#include "library/CFolderTreeNodes.h"
 #include "library/CPlayListWidgets.h"
 #include "library/DriveScan.h"
+#include "library/ShellFolders.h"
+#include "platform/sys/SpecialFolders.h"
 #include "tests/library/LibraryFixture.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace kestu::test {
@@ -67,6 +71,44 @@ TEST_F(LibraryTest, ThePlayListWidgetsFollowTheStore) {
   store.ClearCurrentList();
   EXPECT_EQ(widget.GetCount(), 0);
   EXPECT_EQ(widgets[0]->GetCount(), 0);
+}
+
+TEST_F(LibraryTest, TheTreeRulesGrowTheBrowsersTreeWidget) {
+  auto desktop = SpecialFolderLinuxPath(CSIDL_DESKTOP);
+  ASSERT_TRUE(desktop);
+  std::filesystem::remove_all(*desktop);
+  Make(*desktop, {"zed/", "Alpha/", "Alpha/inner/"});
+  auto widget = std::make_unique<CEkEasyTree>();
+  CFolderTreeNodes tree(*widget);
+  IFolderTree::Node root = tree.AppendTopNode(DesktopFolder().m_strName, nullptr, TRUE);
+  RebuildTreeRoot(tree, root);
+  auto* pRoot = static_cast<CEkEasyTree::Node*>(root);
+  EXPECT_TRUE(widget->IsExpanded(pRoot));
+  Texts texts;
+  for (IFolderTree::Node child = tree.GetFirstChild(root); child; child = tree.GetNextSibling(child))
+    texts.push_back(tree.GetText(child));
+  EXPECT_EQ(texts, (Texts{DocumentsFolder().m_strName, ComputerFolder().m_strName, u"Alpha", u"zed"}));
+  EXPECT_EQ(CFolderTreeNodes::NodePath(pRoot), nullptr);
+  CEkEasyTree::Node* alpha = widget->FindChild(pRoot, u"alpha");
+  ASSERT_NE(alpha, nullptr);
+  EXPECT_TRUE(alpha->m_bExpandable);
+  EXPECT_EQ(*CFolderTreeNodes::NodePath(alpha), DesktopFolder().m_strPath + u"\\Alpha");
+
+  ExpandTreeNode(tree, alpha, TRUE, TRUE);
+  ExpandTreeNode(tree, alpha, TRUE, TRUE);
+  ASSERT_NE(alpha->m_pChild, nullptr);
+  EXPECT_EQ(alpha->m_pChild->m_pNext, alpha->m_pChild);  // one child, not two
+  EXPECT_EQ(std::u16string(alpha->m_pChild->m_pszText), u"inner");
+  std::filesystem::remove_all(*desktop + "/Alpha/inner");
+  ExpandTreeNode(tree, alpha, TRUE, TRUE);
+  EXPECT_EQ(alpha->m_pChild, nullptr);
+  EXPECT_FALSE(alpha->m_bExpandable);
+
+  CEkEasyTree::Node* computer = widget->FindChild(pRoot, ComputerFolder().m_strName.c_str());
+  ExpandTreeNode(tree, computer, TRUE, TRUE);
+  EXPECT_NE(widget->FindChild(computer, u"DATA (E:)"), nullptr);
+  RebuildTreeRoot(tree, root);  // the old nodes' paths are freed by the release callback
+  EXPECT_EQ(widget->GetCursor(), 0);
 }
 
 }  // namespace
