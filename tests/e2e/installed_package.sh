@@ -4,9 +4,16 @@
 # started as an ordinary user (not the owner of its folder) under Xvfb with the simulated camera; closed by
 # SIGTERM, it must leave its settings in the user's XDG configuration folder, the registry store in the XDG
 # data folder, and nothing in its own folder.
-# Usage: installed_package.sh <build folder> <output folder>
+# With --system (as root, by hand) the package is installed into the machine with apt instead, the
+# program started as /usr/bin/kestuCam, and the package removed again at the end.
+# Usage: installed_package.sh [--system] <build folder> <output folder>
 set -uo pipefail
 
+system=0
+if [[ ${1:-} == --system ]]; then
+  system=1
+  shift
+fi
 build=$1
 out=$2
 
@@ -35,10 +42,22 @@ lintian --tag-display-limit 0 "$deb" 2>/dev/null | tee "$work/lintian.log"
 [[ ${PIPESTATUS[0]} -eq 0 ]] || fail "lintian reports errors"
 grep -q '^E:' "$work/lintian.log" && fail "lintian reports errors"
 
-root=$work/root
-dpkg-deb -x "$deb" "$root" || fail "the package does not unpack"
-desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "desktop entry is not valid"
-appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || fail "metainfo is not valid"
+if [[ $system -eq 1 ]]; then
+  dpkg-query -W kestu-cam >/dev/null 2>&1 && fail "kestu-cam is installed already; remove it first"
+  root=
+  remove_package() {
+    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq kestu-cam >/dev/null 2>&1
+    e2e_cleanup
+  }
+  trap remove_package EXIT
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt cannot install the package"; }
+  echo "installed: $(dpkg-query -W kestu-cam)"
+else
+  root=$work/root
+  dpkg-deb -x "$deb" "$root" || fail "the package does not unpack"
+fi
+desktop-file-validate "$root"/usr/share/applications/org.kestu.kestucam.desktop || fail "desktop entry is not valid"
+appstreamcli validate --no-net "$root"/usr/share/metainfo/org.kestu.kestucam.metainfo.xml || fail "metainfo is not valid"
 for size in 48 64 128 256; do
   [[ -f $root/usr/share/icons/hicolor/${size}x${size}/apps/org.kestu.kestucam.png ]] || fail "no ${size}px icon"
 done
@@ -67,7 +86,8 @@ channels = app
 INI
 chmod 644 "$work/platform.ini"
 e2e_display
-before=$(find "$root" -newer "$deb" | wc -l)
+program_folder=$(dirname "$(readlink -f "$program")")
+before=$(find "$program_folder" -newer "$deb" -type f | wc -l)
 app_cmd=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$DISPLAY"
          KESTU_PLATFORM="$work/platform.ini" setpriv --reuid="$user" --regid="$user" --clear-groups "$program")
 e2e_start "$work/app.log"
@@ -78,7 +98,8 @@ e2e_terminate
 
 [[ -s $home/.config/kestuCam/kestuCam.cfg ]] || fail "no settings in ~/.config/kestuCam: $(find "$home" | head -20)"
 ls "$home"/.local/share/kestu/registry/*.reg >/dev/null 2>&1 || fail "no registry store in ~/.local/share/kestu"
-after=$(find "$root" -newer "$deb" | wc -l)
-[[ $after -eq $before ]] || fail "the program wrote into its own folder: $(find "$root" -newer "$deb")"
+after=$(find "$program_folder" -newer "$deb" -type f | wc -l)
+[[ $after -eq $before ]] || fail "the program wrote into its own folder: $(find "$program_folder" -newer "$deb" -type f)"
+echo "program folder: $program_folder, nothing written there"
 echo "settings: ~/.config/kestuCam/kestuCam.cfg; registry: ~/.local/share/kestu/registry"
 echo "PASS"
