@@ -311,7 +311,9 @@ TEST_F(MediaInfoPanelTest, OneOrNoAudioStreamRemovesNothing) {
     AddFilter(graph, CLSID_DSoundRender, u"DirectSound")->Release();
     AddFilter(graph, CLSID_VideoMixingRenderer9, u"VMR9")->Release();
     ASSERT_TRUE(SUCCEEDED(graph->RenderFile(file.c_str(), nullptr)));
-    const size_t before = Filters(graph).size();
+    std::vector<IBaseFilter*> filters = Filters(graph);
+    const size_t before = filters.size();
+    ReleaseAll(filters);
     m_panel->m_pAudioLabel->SetText(u"Audio 2/2");
     EXPECT_EQ(m_panel->CountGraphStreams(graph), 1);
     m_panel->SelectGraphAudioStream(graph, 3);
