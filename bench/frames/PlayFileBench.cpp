@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -129,5 +130,30 @@ void BM_NextEntryToFirstFrame(benchmark::State& state) {
   s.bar->StopPlayback(TRUE);
 }
 BENCHMARK(BM_NextEntryToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// Resident size in kilobytes, from the kernel's page counts of this process.
+double ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * 4.0;
+}
+
+// Play list advances: each step opens the next two-second clip while one plays, as an end does in
+// "REPEAT ALL". The argument is the number of advances (1800 make an hour of these clips); the counter is
+// how far the resident size moved from where it was after the first clip.
+void BM_AdvancesKeepTheResidentSize(benchmark::State& state) {
+  Scene& s = OpenScene();
+  const WCHAR* clips[] = {u"C:\\clip-h264-aac.mp4", u"C:\\clip-xvid-mp3.avi"};
+  for (auto _ : state) {
+    PlayToFirstFrame(s, clips[0]);
+    const double first = ResidentKb();
+    for (int64_t i = 1; i < state.range(0); ++i) PlayToFirstFrame(s, clips[i % 2]);
+    state.counters["resident_growth_kb"] = ResidentKb() - first;
+    state.counters["resident_kb"] = ResidentKb();
+  }
+  s.bar->StopPlayback(TRUE);
+}
+BENCHMARK(BM_AdvancesKeepTheResidentSize)->Arg(300)->Arg(1800)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
