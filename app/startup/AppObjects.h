@@ -15,6 +15,8 @@
 #include "frames/CWFrameControlBar.h"
 #include "frames/CWFrameMovie.h"
 #include "frames/CkestuCamWnd.h"
+#include "library/CDlgPlayList.h"
+#include "library/CDlgUserList.h"
 #include "mediainfo/CDlgMediaInfo.h"
 #include "mediainfo/CEkFilterTable.h"
 #include "settings/CDlgSetting.h"
@@ -50,8 +52,8 @@ class AppObjects {
   CWFrameCaption m_caption;                               // 7: caption frame
   CWFrameControlBar m_controlBar;                         // 8: control bar
   CFramePlaceholder<kWFrameTitleBarName> m_titleBar;      // 9: title bar
-  CFramePlaceholder<kDlgPlayListName> m_playList;         // 10: play list panel
-  CFramePlaceholder<kDlgUserListName> m_userList;         // 11: user list panel
+  CDlgPlayList m_playList;                                // 10: play list panel
+  CDlgUserList m_userList;                                // 11: user list panel
   CFramePlaceholder<kDlgFileBrowserName> m_fileBrowser;   // 12: file browser panel
   CDlgMediaInfo m_mediaInfo;                              // 13: media info panel
   CDlgSetting m_setting;                                  // 14: settings panel

@@ -1,0 +1,102 @@
+#pragma once
+// The play list panel: the current play list over the movie area, with Add, Remove, Remove all, User lists
+// and Close. It owns the play list store and decides which entry plays next when one ends, by the play mode
+// setting; the control bar opens and stops the files (IPlaybackFrames).
+
+#include "library/CPlayListWidgets.h"
+#include "library/PlayListStore.h"
+#include "library/PlaybackLinks.h"
+#include "toolkit/CEkEasyButton.h"
+#include "toolkit/CEkEasyList.h"
+#include "toolkit/CEkFrameWnd.h"
+
+#include <array>
+#include <memory>
+#include <set>
+
+class CDlgUserList;
+
+class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
+ public:
+  static constexpr UINT kMarqueeTimer = 900;
+  static constexpr int kBarHeight = 57;
+
+  CDlgPlayList();
+  ~CDlgPlayList() override;
+
+  const WCHAR* FrameClassName() const override { return u"DlgPlayList"; }
+  static MessageTable MakeMessageTable();
+
+  // The panels this one hands over to; null ones are skipped.
+  void SetNeighbours(CDlgUserList* pUserList, CEkFrameWnd* pFileBrowser) {
+    m_pUserList = pUserList;
+    m_pFileBrowser = pFileBrowser;
+  }
+
+  PlayListStore& Store() { return m_store; }
+  void SelectList(int list, BOOL repaint) { m_store.SelectList(list, repaint); }
+
+  // IPlayListPanel.
+  int PlayEntry(int iRow, int iContinue) override;
+  void StopAndRemember(BOOL bKeepVideo, BOOL bAtEnd) override;
+  void EndOfEntry(BOOL bFailed) override;
+  int GetReopenFlag() override { return m_iReopen; }
+  void SetReopenFlag(int iReopen) override { m_iReopen = iReopen; }
+
+  // Stops the entry that ended and starts the next one the play mode names. 1 when another entry started.
+  int AdvanceByPlayMode(BOOL bKeepVideo, BOOL bAtEnd);
+
+  LRESULT OnCreate(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnTimer(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnLButtonDown(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnMouseMove(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnKeyDown(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnKeyUp(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Widgets; the tree owns them. Null outside Build..Clear.
+  std::array<CEkEasyList*, PlayListStore::kListCount> m_pLists{};
+  CEkEasyIcon* m_pBarLeft = nullptr;
+  CEkEasyIcon* m_pBarRight = nullptr;
+  CEkEasyButton* m_pClose = nullptr;
+  CEkEasyButton* m_pAdd = nullptr;
+  CEkEasyButton* m_pRemove = nullptr;
+  CEkEasyButton* m_pRemoveAll = nullptr;
+  CEkEasyButton* m_pUserLists = nullptr;
+
+ protected:
+  void Build(HWND hWnd) override;
+  void Clear() override;
+  void Layout(int width, int height) override;
+  void OnClick(HWND hWnd, UINT message, int x, int y) override;
+
+ private:
+  // Starts a row of the current list; the start of PlayEntry without resetting the run of failures.
+  int StartRow(int row, int continueChoice);
+  int PlayNext();
+  int ReplayCurrent();
+  int PlayRandomNext();
+  // Plays the candidate row of an automatic advance, or the cursor row when there is none.
+  int StartCandidate(int row);
+  CEkEasyList* CurrentWidget() const { return m_pLists[m_store.GetCurrentList()]; }
+  void ClickList(HWND hWnd, UINT message, int x, int y);
+  // Remove or Remove all done: the list shown again and saved at shutdown.
+  void AfterRemoval(HWND hWnd);
+  void HideTo(CEkFrameWnd* next);
+  // Enter, or a double tap on the cursor row: play it and go to the video.
+  void PlayChosen(int row, BOOL keepVideo);
+
+  PlayListStore m_store;
+  std::unique_ptr<CPlayListWidgets> m_pView;  // shows the store in m_pLists while the widgets exist
+  CDlgUserList* m_pUserList = nullptr;        // not owned
+  CEkFrameWnd* m_pFileBrowser = nullptr;      // not owned
+  int m_iPressedRow = -1;                     // row under the finger at button-down (click rows)
+  int m_iDragStartRow = -1;                   // row under the finger at button-down (drag rows)
+  int m_iDragRow = -1;                        // row under the finger at the last move
+  int m_iReopen = 0;                          // show the panel again when a new entry starts
+  int m_iFailuresInRow = 0;                   // entries that failed one after another since the last good end
+  std::set<int> m_failedRows;                 // the rows among them
+  int m_iTriedRow = -1;                       // row the last automatic advance tried to start, -1 = none
+};
+
+inline CDlgPlayList*& g_playListDlg = CDlgPlayList::s_pThis;

@@ -1,0 +1,441 @@
+// The play list and user list panels: which entry plays next in each play mode, the guard that stops a run
+// of failing files, the resume positions kept at a stop, and the taps and keys of both panels on the
+// headless host (the control bar's side is a recording stand-in).
+#include "app/AppGlobals.h"
+#include "app/AppSettings.h"
+#include "foundation/FoundationGlobals.h"
+#include "library/CDlgPlayList.h"
+#include "library/CDlgUserList.h"
+#include "platform/base/WideText.h"
+#include "platform/host/TestDriver.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Styles.h"
+#include "platform/win/Window.h"
+#include "res/SkinResources.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr RECT kPanelRect = {0, 60, 800, 407};
+constexpr LONGLONG kSecond = 10000000;
+
+// Rows are named "0.avi", "1.avi", ... so that the batch sort keeps them in number order.
+std::u16string RowPath(int row) { return u"C:\\m\\" + std::u16string(1, u'0' + row) + u".avi"; }
+int PathRow(const std::u16string& path) { return path[5] - u'0'; }
+
+// The control bar as the panel sees it: files open unless told otherwise; every call is recorded.
+class FakeFrames : public IPlaybackFrames {
+ public:
+  int PlayFile(const WCHAR* pszPath, int iStartSeconds, int iAudioStream, int iContinue) override {
+    const int row = PathRow(pszPath);
+    m_opened.push_back(row);
+    m_starts.push_back(iStartSeconds);
+    m_continues.push_back(iContinue);
+    (void)iAudioStream;
+    if (m_cannotOpen.count(row)) {
+      m_playing = -1;
+      return 0;
+    }
+    m_playing = row;
+    return 1;
+  }
+  void StopPlayback(BOOL bKeepVideo) override {
+    m_stops.push_back(bKeepVideo);
+    m_playing = -1;
+  }
+  BOOL IsMediaOpen() override { return m_playing >= 0; }
+  LONGLONG GetPosition() override { return m_position; }
+  void StepViewMode() override { ++m_viewSteps; }
+  void ShowControlBar() override { ++m_controlBarShown; }
+  HWND GetMovieWindow() override { return nullptr; }
+  void NextAudioStream(int) override {}
+
+  std::set<int> m_cannotOpen;     // rows whose files do not open at all
+  std::vector<int> m_opened;      // rows asked to play, in order
+  std::vector<int> m_starts;      // their start seconds
+  std::vector<int> m_continues;   // their continue choices
+  std::vector<BOOL> m_stops;      // keep-video of each stop
+  int m_playing = -1;             // row open now
+  LONGLONG m_position = 0;
+  int m_viewSteps = 0;
+  int m_controlBarShown = 0;
+};
+
+class PlayListPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kestu::test::UseHeadlessHost();
+    RegisterSkinResources();
+    g_settings = AppSettings();
+    kestu::WideCopy(g_appFolder, MAX_PATH, u"C:\\panel-app");
+    // The lists are saved beside the program; each test starts without them.
+    std::filesystem::remove_all(kestu::test::TestRoot() + "/home/panel-app");
+    std::filesystem::create_directories(kestu::test::TestRoot() + "/home/panel-app");
+    g_playbackFrames = &m_frames;
+    CEkFrameWnd::s_pszOsClass = u"Vista";
+  }
+  void TearDown() override {
+    if (m_userList && m_userList->m_hWnd) DestroyWindow(m_userList->m_hWnd);
+    if (m_panel && m_panel->m_hWnd) DestroyWindow(m_panel->m_hWnd);
+    m_userList.reset();
+    m_panel.reset();
+    g_playbackFrames = nullptr;
+    CDlgPlayList::s_mouseState = 0;
+    CDlgPlayList::s_upTickSet = FALSE;
+    CDlgPlayList::s_heldKey = 0;
+    CDlgUserList::s_mouseState = 0;
+    CDlgUserList::s_upTickSet = FALSE;
+    CDlgUserList::s_heldKey = 0;
+    g_settings = AppSettings();
+  }
+
+  // A panel without windows, its current list holding count rows.
+  void MakeLists(int count) {
+    m_panel = std::make_unique<CDlgPlayList>();
+    AddRows(count);
+  }
+  void AddRows(int count) {
+    std::vector<PlayListFile> files;
+    for (int row = 0; row < count; ++row) files.push_back({RowPath(row), RowPath(row).substr(5)});
+    m_panel->Store().AppendEntries(files);
+  }
+
+  // Both panels with their windows, the play list shown over the movie area.
+  void OpenPanels(int count) {
+    m_panel = std::make_unique<CDlgPlayList>();
+    m_userList = std::make_unique<CDlgUserList>();
+    m_panel->SetNeighbours(m_userList.get(), nullptr);
+    m_userList->SetPlayList(m_panel.get());
+    m_hMain = CreateWindowEx(0, u"STATIC", u"main", WS_POPUP, 0, 0, 800, 480, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(m_panel->CreateFrame(nullptr, m_hMain));
+    ASSERT_TRUE(m_userList->CreateFrame(nullptr, m_hMain));
+    m_userList->Place(kPanelRect, 0, 0, HWND_NOTOPMOST);
+    m_panel->Place(kPanelRect, 1, 1, HWND_NOTOPMOST);
+    AddRows(count);
+    kestu::test::PumpUntilIdle();
+  }
+
+  CPlayList& Rows() { return m_panel->Store().GetCurrent(); }
+
+  // The middle of a widget on the screen.
+  static POINT Centre(const CEkEasyWnd* widget) {
+    const RECT& rc = widget->m_rcAbs;
+    return POINT{kPanelRect.left + (rc.left + rc.right) / 2, kPanelRect.top + (rc.top + rc.bottom) / 2};
+  }
+  // A tap on a widget, far enough in time from the last one not to make a double tap.
+  void TapWidget(const CEkEasyWnd* widget) {
+    kestu::test::RunFor(1000);
+    const POINT p = Centre(widget);
+    kestu::test::Tap(p.x, p.y);
+    kestu::test::PumpUntilIdle();
+  }
+  // A point on a row of the shown list (36-pixel rows from the top).
+  static POINT RowPoint(int row) { return POINT{kPanelRect.left + 300, kPanelRect.top + 36 * row + 18}; }
+  void TapRow(int row, bool twice) {
+    kestu::test::RunFor(1000);
+    const POINT p = RowPoint(row);
+    kestu::test::Tap(p.x, p.y);
+    if (twice) {
+      kestu::test::RunFor(200);
+      kestu::test::Tap(p.x, p.y);
+    }
+    kestu::test::PumpUntilIdle();
+  }
+  void Key(HWND hWnd, int vk) {
+    SendMessage(hWnd, WM_KEYDOWN, vk, 0);
+    SendMessage(hWnd, WM_KEYUP, vk, 0);
+    kestu::test::PumpUntilIdle();
+  }
+
+  // Lets every file the test calls broken fail once it has started, as the movie player reports it, until
+  // something plays that works or playback stops. A bound catches a panel that would go on for ever.
+  void FailWhilePlayingBroken(const std::set<int>& broken) {
+    for (int round = 0; round < 100 && m_frames.m_playing >= 0 && broken.count(m_frames.m_playing); ++round)
+      m_panel->EndOfEntry(TRUE);
+  }
+
+  FakeFrames m_frames;
+  std::unique_ptr<CDlgPlayList> m_panel;
+  std::unique_ptr<CDlgUserList> m_userList;
+  HWND m_hMain = nullptr;
+};
+
+TEST_F(PlayListPanelTest, ANormalEndAdvancesByThePlayMode) {
+  enum { kPlayAll, kRepeatAll, kRepeatOne, kRandom };
+  const struct Case {
+    int mode;
+    int count;
+    int playing;
+    int next;        // row started after the end, -1 = none
+    BOOL keepVideo;  // of the stop before it
+  } cases[] = {
+      {kPlayAll, 3, 0, 1, TRUE},   {kPlayAll, 3, 2, -1, FALSE},   {kRepeatAll, 3, 2, 0, TRUE},
+      {kRepeatAll, 1, 0, 0, TRUE}, {kRepeatOne, 3, 1, 1, TRUE},   {kRandom, 1, 0, 0, TRUE},
+      {kRandom, 2, 1, 1, TRUE},    {7, 3, 0, -1, FALSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " count " << c.count << " playing " << c.playing);
+    m_frames = FakeFrames();
+    MakeLists(c.count);
+    g_settings.SetPlayMode(c.mode);
+    g_settings.SetResume(1);
+    for (int row = 0; row < c.count; ++row) Rows().GetEntry(row)->m_iResume = 40;
+    ASSERT_EQ(m_panel->PlayEntry(c.playing, -1), 1);
+    m_frames.m_position = 33 * kSecond;
+    m_panel->EndOfEntry(FALSE);
+    ASSERT_EQ(m_frames.m_stops.size(), 1u);
+    EXPECT_EQ(m_frames.m_stops[0], c.keepVideo);
+    EXPECT_EQ(Rows().GetEntry(c.playing)->m_iResume, -1);  // it ran to its end
+    if (c.next < 0) {
+      EXPECT_EQ(m_frames.m_opened.size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(m_frames.m_opened.size(), 2u);
+    EXPECT_EQ(m_frames.m_opened[1], c.next);
+    EXPECT_EQ(m_frames.m_continues[1], 0);  // never resumed in the middle on an advance
+    EXPECT_EQ(Rows().GetMark(), c.next);
+  }
+}
+
+TEST_F(PlayListPanelTest, RandomNeverStartsTheEntryThatJustEndedAndReachesEveryEntry) {
+  g_settings.SetPlayMode(3);
+  for (int count : {3, 4, 7}) {
+    SCOPED_TRACE(count);
+    m_frames = FakeFrames();
+    MakeLists(count);
+    ASSERT_EQ(m_panel->PlayEntry(0, -1), 1);
+    std::set<int> seen{0};
+    for (int end = 0; end < 60; ++end) {
+      const int before = Rows().GetMark();
+      m_panel->EndOfEntry(FALSE);
+      ASSERT_EQ(m_frames.m_playing, Rows().GetMark());
+      EXPECT_NE(Rows().GetMark(), before);
+      seen.insert(Rows().GetMark());
+    }
+    EXPECT_EQ(static_cast<int>(seen.size()), count);
+  }
+}
+
+TEST_F(PlayListPanelTest, TheFailureGuardSkipsOnceAndStopsARunOfFailures) {
+  enum { kPlayAll, kRepeatAll, kRepeatOne, kRandom };
+  const struct Case {
+    const char* what;
+    int mode;
+    int count;
+    std::set<int> failLate;   // open, then fail (early end, abort, stall)
+    std::set<int> failOpen;   // do not open at all
+    std::vector<int> opened;  // rows asked to play after the first one starts
+    int playingAtEnd;         // -1 = stopped
+  } cases[] = {
+      {"a broken entry is skipped", kPlayAll, 3, {1}, {}, {1, 2}, 2},
+      {"the same entry failing twice stops", kRepeatOne, 3, {1}, {}, {1, 1}, -1},
+      {"one entry failing stops at once", kRepeatAll, 1, {0}, {}, {0}, -1},
+      {"two entries in random replay the broken one", kRandom, 2, {0}, {}, {0, 0}, -1},
+      {"every entry failing stops after each failed once", kRepeatAll, 3, {0, 1, 2}, {}, {0, 1, 2}, -1},
+      {"every entry failing in random stops too", kRandom, 5, {0, 1, 2, 3, 4}, {}, {0, 2, 4, 1, 3}, -1},
+      {"files that cannot be opened count as failures", kRepeatAll, 3, {0}, {1, 2}, {0, 1, 2}, -1},
+      {"an unopenable file is skipped to a good one", kRepeatAll, 4, {0}, {1}, {0, 1, 2}, 2},
+      {"the last entry failing in play all stops", kPlayAll, 3, {2}, {}, {2}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_frames = FakeFrames();
+    m_frames.m_cannotOpen = c.failOpen;
+    MakeLists(c.count);
+    g_settings.SetPlayMode(c.mode);
+    ASSERT_EQ(m_panel->PlayEntry(c.opened[0], 0), 1);
+    FailWhilePlayingBroken(c.failLate);
+    if (c.mode == kRandom && c.count > 2) {
+      // Which rows the shuffle gives is its own business; every one is tried, none twice running.
+      EXPECT_EQ(std::set<int>(m_frames.m_opened.begin(), m_frames.m_opened.end()),
+                std::set<int>(c.opened.begin(), c.opened.end()));
+      EXPECT_LE(m_frames.m_opened.size(), 2 * c.opened.size());
+      for (size_t i = 1; i < m_frames.m_opened.size(); ++i) EXPECT_NE(m_frames.m_opened[i], m_frames.m_opened[i - 1]);
+    } else {
+      EXPECT_EQ(m_frames.m_opened, c.opened);
+    }
+    EXPECT_EQ(m_frames.m_playing, c.playingAtEnd);
+    if (c.playingAtEnd < 0) EXPECT_FALSE(m_frames.m_stops.back());  // the video frames go
+  }
+}
+
+TEST_F(PlayListPanelTest, AGoodEndBetweenFailuresStartsTheCountAgain) {
+  MakeLists(3);
+  g_settings.SetPlayMode(1);
+  ASSERT_EQ(m_panel->PlayEntry(0, 0), 1);
+  m_panel->EndOfEntry(TRUE);   // 0 failed: 1 starts
+  m_panel->EndOfEntry(FALSE);  // 1 ended well: 2 starts
+  m_panel->EndOfEntry(TRUE);   // 2 failed: 0 starts
+  m_panel->EndOfEntry(TRUE);   // 0 failed again, but not right after its last failure: 1 starts
+  EXPECT_EQ(m_frames.m_opened, (std::vector<int>{0, 1, 2, 0, 1}));
+  EXPECT_EQ(m_frames.m_playing, 1);
+}
+
+TEST_F(PlayListPanelTest, StopAndRememberKeepsThePositionOrTheEnd) {
+  const struct Case {
+    bool open;
+    LONGLONG position;
+    BOOL atEnd;
+    BOOL keepVideo;
+    int resume;
+  } cases[] = {
+      {true, 95 * kSecond + kSecond * 9 / 10, FALSE, FALSE, 95},
+      {true, 95 * kSecond, TRUE, TRUE, -1},
+      {true, kSecond - 1, FALSE, TRUE, 0},
+      {false, 50 * kSecond, FALSE, FALSE, 12},  // nothing open: the old position stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    m_frames = FakeFrames();
+    MakeLists(2);
+    Rows().GetEntry(1)->m_iResume = 12;
+    ASSERT_EQ(m_panel->PlayEntry(1, 0), 1);
+    EXPECT_EQ(m_frames.m_starts[0], 12);
+    if (!c.open) m_frames.m_playing = -1;
+    m_frames.m_position = c.position;
+    m_panel->StopAndRemember(c.keepVideo, c.atEnd);
+    EXPECT_EQ(Rows().GetEntry(1)->m_iResume, c.resume);
+    EXPECT_EQ(Rows().GetEntry(0)->m_iResume, -1);
+    EXPECT_EQ(m_frames.m_stops, std::vector<BOOL>{c.keepVideo});
+    EXPECT_EQ(m_panel->Store().GetListState(0), PlayListStore::kChanged);
+  }
+}
+
+TEST_F(PlayListPanelTest, AFileThatDoesNotOpenLeavesTheMarkAlone) {
+  MakeLists(3);
+  ASSERT_EQ(m_panel->PlayEntry(0, -1), 1);
+  m_frames.m_cannotOpen = {2};
+  EXPECT_EQ(m_panel->PlayEntry(2, -1), 0);
+  EXPECT_EQ(Rows().GetMark(), 0);
+  EXPECT_EQ(m_panel->PlayEntry(-1, -1), 1);  // the cursor row, the first added
+  EXPECT_EQ(m_frames.m_opened.back(), 0);
+  Rows().DeleteAllItems();
+  EXPECT_EQ(m_panel->PlayEntry(-1, -1), 0);
+  EXPECT_EQ(m_panel->AdvanceByPlayMode(TRUE, TRUE), 0);
+}
+
+TEST_F(PlayListPanelTest, TapsMoveTheCursorAndASecondTapPlays) {
+  OpenPanels(5);
+  ASSERT_TRUE(m_panel->IsShown());
+  TapRow(3, false);
+  EXPECT_EQ(Rows().GetCursor(), 3);
+  EXPECT_TRUE(m_frames.m_opened.empty());
+  // Two quick taps a few pixels apart across a row border: the second, a double tap, lands on a row that
+  // is not the cursor, and only moves the cursor there.
+  kestu::test::RunFor(1000);
+  kestu::test::Tap(RowPoint(2).x, kPanelRect.top + 36 * 2 + 2);
+  kestu::test::RunFor(200);
+  kestu::test::Tap(RowPoint(2).x, kPanelRect.top + 36 * 2 - 2);
+  kestu::test::PumpUntilIdle();
+  EXPECT_EQ(Rows().GetCursor(), 1);
+  EXPECT_TRUE(m_frames.m_opened.empty());
+  m_panel->SetReopenFlag(1);
+  TapRow(1, true);
+  EXPECT_EQ(m_frames.m_opened, std::vector<int>{1});
+  EXPECT_EQ(m_frames.m_continues, std::vector<int>{-1});
+  EXPECT_EQ(Rows().GetMark(), 1);
+  EXPECT_FALSE(m_panel->IsShown());
+  EXPECT_EQ(m_panel->GetReopenFlag(), 0);
+  EXPECT_EQ(m_frames.m_viewSteps, 1);
+}
+
+TEST_F(PlayListPanelTest, KeysMoveTheCursorWithinTheListAndEnterPlays) {
+  OpenPanels(3);
+  HWND hWnd = m_panel->m_hWnd;
+  Key(hWnd, VK_UP);
+  EXPECT_EQ(Rows().GetCursor(), 0);
+  Key(hWnd, VK_DOWN);
+  Key(hWnd, VK_DOWN);
+  Key(hWnd, VK_DOWN);
+  EXPECT_EQ(Rows().GetCursor(), 2);
+  Key(hWnd, VK_RETURN);
+  EXPECT_EQ(m_frames.m_opened, std::vector<int>{2});
+  EXPECT_FALSE(m_panel->IsShown());
+  m_panel->Show(TRUE, 1, HWND_NOTOPMOST);
+  Key(hWnd, VK_ESCAPE);
+  EXPECT_FALSE(m_panel->IsShown());
+  EXPECT_EQ(m_frames.m_controlBarShown, 1);
+}
+
+TEST_F(PlayListPanelTest, RemoveAndRemoveAllChangeOnlyTheCurrentList) {
+  OpenPanels(4);
+  ASSERT_EQ(m_panel->PlayEntry(2, 0), 1);
+  TapRow(0, false);
+  TapWidget(m_panel->m_pRemove);
+  EXPECT_EQ(Rows().GetCount(), 3);
+  EXPECT_EQ(Rows().GetMark(), 1);  // the playing row moved up with its entry
+  EXPECT_EQ(m_panel->m_pLists[0]->GetCount(), 3);
+  TapWidget(m_panel->m_pRemoveAll);
+  EXPECT_EQ(Rows().GetCount(), 0);
+  EXPECT_EQ(m_panel->m_pLists[0]->GetCount(), 0);
+  TapWidget(m_panel->m_pRemove);  // nothing left: nothing happens
+  TapWidget(m_panel->m_pRemoveAll);
+  EXPECT_EQ(Rows().GetCount(), 0);
+  EXPECT_EQ(m_panel->Store().GetListState(0), PlayListStore::kChanged);
+  EXPECT_EQ(m_panel->Store().GetList(1).GetCount(), 0);
+}
+
+TEST_F(PlayListPanelTest, TheUserListPanelChoosesAList) {
+  OpenPanels(12);
+  m_panel->Store().SelectList(3, FALSE);
+  AddRows(12);
+  m_panel->Store().SelectList(0, FALSE);
+  EXPECT_EQ(CDlgUserList::RowLabel(3, 12), u"   LIST (3) : 12 File(s)");
+  ASSERT_EQ(m_panel->PlayEntry(4, 0), 1);
+
+  TapWidget(m_panel->m_pUserLists);
+  ASSERT_TRUE(m_userList->IsShown());
+  EXPECT_FALSE(m_panel->IsShown());
+  EXPECT_EQ(std::u16string(m_userList->m_pRows[3]->m_pszText), u"   LIST (3) : 12 File(s)");
+  EXPECT_EQ(std::u16string(m_userList->m_pRows[5]->m_pszText), u"   LIST (5) : 0 File(s)");
+  for (int i = 0; i < PlayListStore::kListCount; ++i) EXPECT_EQ(m_userList->m_pRows[i]->m_bParentBack, i != 0);
+
+  // The current list again: playback goes on.
+  TapWidget(m_userList->m_pRows[0]);
+  EXPECT_TRUE(m_frames.m_stops.empty());
+  EXPECT_TRUE(m_panel->IsShown());
+  EXPECT_EQ(m_panel->GetReopenFlag(), 1);
+
+  // Another list: what played stops and keeps its place.
+  m_frames.m_position = 61 * kSecond;
+  TapWidget(m_panel->m_pUserLists);
+  TapWidget(m_userList->m_pRows[3]);
+  EXPECT_EQ(m_frames.m_stops, std::vector<BOOL>{FALSE});
+  EXPECT_EQ(m_panel->Store().GetList(0).GetEntry(4)->m_iResume, 61);
+  EXPECT_EQ(m_panel->Store().GetCurrentList(), 3);
+  EXPECT_TRUE(m_panel->m_pLists[3]->m_bShow);
+  EXPECT_FALSE(m_panel->m_pLists[0]->m_bShow);
+  EXPECT_FALSE(m_userList->IsShown());
+  EXPECT_TRUE(m_panel->IsShown());
+
+  // Esc goes back without a change.
+  TapWidget(m_panel->m_pUserLists);
+  Key(m_userList->m_hWnd, VK_ESCAPE);
+  EXPECT_FALSE(m_userList->IsShown());
+  EXPECT_EQ(m_panel->Store().GetCurrentList(), 3);
+}
+
+TEST_F(PlayListPanelTest, TheChosenListIsCurrentAfterARestart) {
+  OpenPanels(2);
+  TapWidget(m_panel->m_pUserLists);
+  TapWidget(m_userList->m_pRows[4]);
+  ASSERT_EQ(m_panel->Store().GetCurrentList(), 4);
+  DestroyWindow(m_userList->m_hWnd);
+  DestroyWindow(m_panel->m_hWnd);  // saves the lists and the index
+  m_userList.reset();
+  m_panel.reset();
+  OpenPanels(0);
+  EXPECT_EQ(m_panel->Store().GetCurrentList(), 4);
+  EXPECT_EQ(m_panel->Store().GetList(0).GetCount(), 2);
+  for (int i = 0; i < PlayListStore::kListCount; ++i) EXPECT_EQ(m_userList->m_pRows[i]->m_bParentBack, i != 4);
+}
+
+}  // namespace
