@@ -22,7 +22,6 @@ class CFramePlaceholder : public CEkFrame<CFramePlaceholder<Name>> {
 inline constexpr WCHAR kWFrameMovieName[] = u"WFrameMovie";
 inline constexpr WCHAR kWFrameCaptionName[] = u"WFrameCaption";
 inline constexpr WCHAR kWFrameControlBarName[] = u"WFrameControlBar";
-inline constexpr WCHAR kWFrameTitleBarName[] = u"WFrameTitleBar";
 inline constexpr WCHAR kDlgPlayListName[] = u"DlgPlayList";
 inline constexpr WCHAR kDlgUserListName[] = u"DlgUserList";
 inline constexpr WCHAR kDlgFileBrowserName[] = u"DlgFileBrowser";

@@ -5,6 +5,7 @@
 #include "app/DevicePlatform.h"
 #include "foundation/FoundationGlobals.h"
 #include "frames/CWFrameMovie.h"
+#include "frames/SkinWidgets.h"
 #include "platform/base/FormatWide.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Paint.h"
@@ -18,21 +19,12 @@ constexpr COLORREF kTimeTextColor = 0x3D4A46;
 constexpr int kBoxWidth = 70;
 constexpr int kActionBarWidth = 268;
 
-template <class W>
-W* Add(CEkEasyWnd* parent, W* child) {
-  return static_cast<W*>(parent->AddChild(child));
-}
-
-CEkEasyIcon* AddIcon(CEkEasyWnd* parent, int id) { return Add(parent, new CEkEasyIcon(LoadBitmap(g_hInstance, id))); }
-
-// Buttons come as three consecutive ids (normal, pressed, selected) or two (no selected image).
-CEkEasyButton* AddButton(CEkEasyWnd* parent, int firstId, bool selectable) {
-  return Add(parent, new CEkEasyButton(LoadBitmap(g_hInstance, firstId), LoadBitmap(g_hInstance, firstId + 1),
-                                       selectable ? LoadBitmap(g_hInstance, firstId + 2) : nullptr));
+CEkEasyIcon* AddIcon(CEkEasyWnd* parent, int id) {
+  return AddWidget(parent, new CEkEasyIcon(LoadBitmap(g_hInstance, id)));
 }
 
 CEkEasyText* AddTimeText(CEkEasyWnd* parent) {
-  CEkEasyText* text = Add(parent, new CEkEasyText(u"00:00:00", kTimeTextColor, g_language.FontFace, 10, 700, 0, 0, 0));
+  CEkEasyText* text = AddWidget(parent, new CEkEasyText(u"00:00:00", kTimeTextColor, g_language.FontFace, 10, 700, 0, 0, 0));
   text->m_nFormat = 5;
   text->m_bParentBack = 1;
   return text;
@@ -73,17 +65,17 @@ void CWFrameControlBar::Build(HWND hWnd) {
   m_pDurationText = AddTimeText(m_pDurationBox);
   m_pMainBar = AddIcon(root, 12003);
   m_pActionBar = AddIcon(root, 12004);
-  m_pModeGroup = Add(m_pMainBar, new CEkEasyIcon());
-  m_pPhotoMode = AddButton(m_pModeGroup, 12026, true);
-  m_pVideoMode = AddButton(m_pModeGroup, 12029, true);
-  m_pResolutionGroup = Add(m_pMainBar, new CEkEasyIcon());
-  for (int i = 0; i < 3; ++i) m_pResolution[i] = AddButton(m_pResolutionGroup, 12017 + 3 * i, true);
-  m_pShutter = AddButton(m_pActionBar, 12032, false);
-  m_pRecord = AddButton(m_pActionBar, 12034, false);
-  m_pRecordStop = AddButton(m_pActionBar, 12036, false);
-  m_pPlay = AddButton(m_pActionBar, 12005, false);
-  m_pPause = AddButton(m_pActionBar, 12007, false);
-  m_pStop = AddButton(m_pActionBar, 12009, false);
+  m_pModeGroup = AddWidget(m_pMainBar, new CEkEasyIcon());
+  m_pPhotoMode = AddSkinButton(m_pModeGroup, 12026, true);
+  m_pVideoMode = AddSkinButton(m_pModeGroup, 12029, true);
+  m_pResolutionGroup = AddWidget(m_pMainBar, new CEkEasyIcon());
+  for (int i = 0; i < 3; ++i) m_pResolution[i] = AddSkinButton(m_pResolutionGroup, 12017 + 3 * i, true);
+  m_pShutter = AddSkinButton(m_pActionBar, 12032, false);
+  m_pRecord = AddSkinButton(m_pActionBar, 12034, false);
+  m_pRecordStop = AddSkinButton(m_pActionBar, 12036, false);
+  m_pPlay = AddSkinButton(m_pActionBar, 12005, false);
+  m_pPause = AddSkinButton(m_pActionBar, 12007, false);
+  m_pStop = AddSkinButton(m_pActionBar, 12009, false);
   m_pRecordStop->m_bShow = FALSE;
 
   if (isModelM2) {

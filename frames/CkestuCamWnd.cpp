@@ -51,7 +51,8 @@ CkestuCamWnd::CkestuCamWnd(const Frames& frames)
       m_rcMinimized{0, 0, 0, 0},
       m_rcNormal{0, 0, 0, 0},
       m_iPlayListReopen(0),
-      m_bClosing(FALSE) {}
+      m_bClosing(FALSE),
+      m_bShutDown(FALSE) {}
 
 CkestuCamWnd::~CkestuCamWnd() { Clear(); }
 
@@ -81,6 +82,7 @@ LRESULT CkestuCamWnd::OnCreate(HWND hWnd, UINT, WPARAM, LPARAM) {
   if (m_frames.pConnecting) m_frames.pConnecting->m_bShow = TRUE;
   SetPlayListReopen(0);
   m_bClosing = FALSE;
+  m_bShutDown = FALSE;
   Build(hWnd);
   s_hMainWnd = hWnd;
   s_pszOsClass = g_osClass;
@@ -118,13 +120,17 @@ void CkestuCamWnd::Clear() {
   CEkFrameWnd::Clear();
 }
 
-LRESULT CkestuCamWnd::OnClose(HWND hWnd, UINT, WPARAM, LPARAM) {
-  KLOG("app", "close request");
+void CkestuCamWnd::ReleaseForShutdown() {
   m_bClosing = TRUE;
   // The playing entry keeps its position: the play list reads it before the media is closed.
   if (g_playListPanel) g_playListPanel->StopAndRemember(FALSE, FALSE);
   if (g_movieFrame) g_movieFrame->CloseMedia();
   Clear();
+}
+
+LRESULT CkestuCamWnd::OnClose(HWND hWnd, UINT, WPARAM, LPARAM) {
+  KLOG("app", "close request");
+  ReleaseForShutdown();
   // The design posts to g_hMainWnd; this window is the main window, and posting to it directly still ends
   // the program when the handle was never stored (a window created outside the entry point).
   PostMessage(g_hMainWnd ? g_hMainWnd : hWnd, WM_DESTROY, 0, 0);
@@ -132,7 +138,9 @@ LRESULT CkestuCamWnd::OnClose(HWND hWnd, UINT, WPARAM, LPARAM) {
 }
 
 LRESULT CkestuCamWnd::OnDestroy(HWND hWnd, UINT, WPARAM, LPARAM) {
+  if (m_bShutDown) return 0;
   KLOG("app", "shutdown");
+  m_bShutDown = TRUE;
   m_bClosing = TRUE;
   KillTimer(hWnd, 2);
   Clear();

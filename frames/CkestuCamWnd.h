@@ -45,6 +45,10 @@ class CkestuCamWnd : public CEkFrame<CkestuCamWnd> {
   // Moves the window by screen offsets (a drag of the top band).
   void MoveBy(int dx, int dy);
   void Clear() override;
+  // The first steps of every way out (the close request and the title bar's exit): the movie frame's media
+  // closed, the play list stopped with its resume position kept, this window's widgets released. Nothing
+  // starts after it.
+  void ReleaseForShutdown();
 
   // The arrow cursor the cursor handler loaded last; the entry point destroys it after the loop.
   static void DestroyLastCursor();
@@ -99,6 +103,7 @@ class CkestuCamWnd : public CEkFrame<CkestuCamWnd> {
   RECT m_rcNormal;           // window rectangle remembered when the normal view was left
   int m_iPlayListReopen;     // the reopen flag while there is no play list panel
   BOOL m_bClosing;           // set by the close request and the shutdown; nothing starts after it
+  BOOL m_bShutDown;          // set by the shutdown; a second WM_DESTROY (exit and close at once) does nothing
 
   static inline HCURSOR s_hCursor = nullptr;   // arrow cursor last loaded by the cursor handler
   static inline int s_screenWidth = -1;        // screen size seen by the last housekeeping tick; -1 before

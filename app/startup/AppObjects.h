@@ -14,6 +14,7 @@
 #include "frames/CWFrameCaption.h"
 #include "frames/CWFrameControlBar.h"
 #include "frames/CWFrameMovie.h"
+#include "frames/CWFrameTitleBar.h"
 #include "frames/CkestuCamWnd.h"
 #include "library/CDlgPlayList.h"
 #include "library/CDlgUserList.h"
@@ -51,7 +52,7 @@ class AppObjects {
   CWFrameMovie m_movie;                                   // 6: movie frame
   CWFrameCaption m_caption;                               // 7: caption frame
   CWFrameControlBar m_controlBar;                         // 8: control bar
-  CFramePlaceholder<kWFrameTitleBarName> m_titleBar;      // 9: title bar
+  CWFrameTitleBar m_titleBar;                             // 9: title bar
   CDlgPlayList m_playList;                                // 10: play list panel
   CDlgUserList m_userList;                                // 11: user list panel
   CFramePlaceholder<kDlgFileBrowserName> m_fileBrowser;   // 12: file browser panel
