@@ -24,6 +24,9 @@ namespace {
 
 constexpr UINT kFirstMouseMessage = 0x0200;  // WM_MOUSEMOVE
 constexpr UINT kLastMouseMessage = 0x0209;   // WM_MBUTTONDBLCLK
+// Between two looks at the device list the wait serves messages; a look costs a walk over sysfs, so a tenth
+// of a second between looks keeps the wait from taking a core while a device's arrival is still seen at once.
+constexpr DWORD kPresenceScanMs = 100;
 
 using AtomPowerProc = int (*)(int device);
 using CameraPowerProc = unsigned char (*)(int on);
@@ -55,6 +58,23 @@ int InpoutCameraPower(int on) {
   if (!library.IsLoaded()) return 0;
   auto call = reinterpret_cast<CameraPowerProc>(library.Get("Set_CameraPower"));
   return call ? call(on == 1 ? 1 : 0) : 0;
+}
+
+bool QuitPending() {
+  MSG msg;
+  return PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+}
+
+// Serves messages until the tick count reaches the deadline, sleeping while there are none. False when the
+// program is ending (its quit message is queued): nobody is waiting for the device any more.
+bool ServeMessagesUntil(DWORD start, DWORD deadline) {
+  for (;;) {
+    PumpPendingMessages();
+    if (QuitPending()) return false;
+    const DWORD passed = GetTickCount() - start;
+    if (passed >= deadline) return true;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, deadline - passed, QS_ALLINPUT);
+  }
 }
 
 }  // namespace
@@ -101,13 +121,16 @@ int IsDevicePresent(const WCHAR* list) {
 }
 
 int WaitForDevicePresence(const WCHAR* list, int wanted, DWORD timeoutMs) {
-  DWORD start = GetTickCount();
+  const DWORD start = GetTickCount();
   int result;
-  do {
+  for (;;) {
     result = IsDevicePresent(list);
     if (result == wanted) break;
-    PumpPendingMessages();
-  } while (GetTickCount() - start < timeoutMs);
+    const DWORD passed = GetTickCount() - start;
+    if (passed >= timeoutMs) break;
+    const DWORD nextLook = timeoutMs - passed < kPresenceScanMs ? timeoutMs : passed + kPresenceScanMs;
+    if (!ServeMessagesUntil(start, nextLook)) break;
+  }
   return result;
 }
 
@@ -133,11 +156,14 @@ int SetCameraPower(int on, DWORD timeoutMs, int attempts, int variant) {
   if (attempts < 1) return 0;
   int wanted = on == 1 ? 1 : 0;
   int device = variant == 1 ? 4 : 3;
+  // Without a controller nothing is switched, so the camera cannot come or go because of this call: waiting
+  // for it would only delay the start (and the exit) of a machine whose camera is a plain USB device.
+  if (g_hasTouchpadPnp0F30 != 1 && g_hasTouchpadPnp0F31 != 1) return IsDevicePresent(kCameraDeviceId);
   int result = 0;
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     if (g_hasTouchpadPnp0F30 == 1)
       AtomPower(wanted, device);
-    else if (g_hasTouchpadPnp0F31 == 1)
+    else
       InpoutCameraPower(wanted);
     result = WaitForDevicePresence(kCameraDeviceId, wanted, timeoutMs);
     if (result == wanted) break;

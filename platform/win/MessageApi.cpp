@@ -62,6 +62,25 @@ bool Fetch(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
   return false;
 }
 
+// Blocks until something may have been queued, the next timer is due or the clock reaches limit.
+void WaitForWork(std::optional<ULONGLONG> limit) {
+  const ULONGLONG now = kestu::ClockNowMs();
+  std::optional<ULONGLONG> due = kestu::TimerTable::Get().NextDue();
+  if (limit && (!due || *limit < *due)) due = limit;
+  kestu::MessageQueue& q = kestu::MessageQueue::Get();
+  if (kestu::ClockIsManual()) {
+    // Waiting on the manual clock means time passes until the next timer is due.
+    if (!due) {
+      q.Wait(-1);
+    } else if (*due > now) {
+      kestu::ClockAdvance(*due - now);
+    }
+    return;
+  }
+  if (auto power = kestu::NextPowerTick(); power && (!due || *power < *due)) due = power;
+  q.Wait(due ? static_cast<int>(std::min<ULONGLONG>(*due > now ? *due - now : 0, 60000)) : -1);
+}
+
 }  // namespace
 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -104,19 +123,7 @@ BOOL GetMessage(MSG* msg, HWND hWnd, UINT filterMin, UINT filterMax) {
       host->Idle();
     }
     if (q.HasWork()) continue;
-    ULONGLONG now = kestu::ClockNowMs();
-    std::optional<ULONGLONG> due = kestu::TimerTable::Get().NextDue();
-    if (kestu::ClockIsManual()) {
-      // Waiting on the manual clock means time passes until the next timer is due.
-      if (due) {
-        if (*due > now) kestu::ClockAdvance(*due - now);
-        continue;
-      }
-      q.Wait(-1);
-      continue;
-    }
-    if (auto power = kestu::NextPowerTick(); power && (!due || *power < *due)) due = power;
-    q.Wait(due ? static_cast<int>(std::min<ULONGLONG>(*due > now ? *due - now : 0, 60000)) : -1);
+    WaitForWork(std::nullopt);
   }
 }
 
@@ -131,6 +138,21 @@ BOOL PeekMessage(MSG* msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT remov
     host->Idle();
   }
   return FALSE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD) {
+  if (count != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  std::optional<ULONGLONG> deadline;
+  if (milliseconds != INFINITE) deadline = kestu::ClockNowMs() + milliseconds;
+  MSG msg;
+  for (;;) {
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) return WAIT_OBJECT_0;
+    if (deadline && kestu::ClockNowMs() >= *deadline) return WAIT_TIMEOUT;
+    WaitForWork(deadline);
+  }
 }
 
 BOOL TranslateMessage(const MSG* msg) {

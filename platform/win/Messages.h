@@ -113,6 +113,17 @@ LRESULT DispatchMessage(const MSG* msg);
 LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 
+// MsgWaitForMultipleObjects results and arguments. The layer has no waitable objects, so the count must be 0
+// and the call waits for messages only.
+inline constexpr DWORD INFINITE = 0xFFFFFFFF;
+inline constexpr DWORD WAIT_OBJECT_0 = 0;
+inline constexpr DWORD WAIT_TIMEOUT = 258;
+inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+inline constexpr DWORD QS_ALLINPUT = 0x04FF;
+// Waits until a message of any kind can be fetched (WAIT_OBJECT_0) or milliseconds pass (WAIT_TIMEOUT),
+// without taking anything from the queue. On the manual clock the wait moves the clock instead.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
+
 // A timer of the same window and id replaces the old one. Returns the id (a fresh one for hWnd null), 0 on failure.
 std::uintptr_t SetTimer(HWND hWnd, std::uintptr_t id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hWnd, std::uintptr_t id);

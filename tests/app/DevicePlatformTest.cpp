@@ -118,11 +118,14 @@ TEST_F(DevicePlatform, CameraPowerWithoutAController) {
   } cases[] = {
       {"no attempts", false, "", 1, 0, 0, 0},
       {"already on", true, "", 1, 1, 1, 1},
-      {"off, nothing to switch", true, "", 0, 1, 1, 5500},
-      {"on, nothing to switch", false, "", 1, 1, 0, 5500},
-      {"two attempts", false, "", 1, 2, 0, 11000},
+      // Nothing is switched without a controller, so there is nothing to wait for: one look.
+      {"off, nothing to switch", true, "", 0, 1, 1, 1},
+      {"on, nothing to switch", false, "", 1, 1, 0, 1},
+      {"two attempts, nothing to switch", false, "", 1, 2, 0, 1},
       {"on 2 counts as off", false, "", 2, 1, 0, 1},
+      // A controller was meant to be called: the wait runs to its time-out.
       {"inpout32.dll missing", false, kInpoutTouchpad, 1, 1, 0, 5500},
+      {"inpout32.dll missing, two attempts", false, kInpoutTouchpad, 1, 2, 0, 11000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -133,9 +136,9 @@ TEST_F(DevicePlatform, CameraPowerWithoutAController) {
     InitTouchpadFacts();
     auto [result, took] = TimedPower(c.on, c.attempts, 0);
     EXPECT_EQ(result, c.result);
-    // The wait ends on the first scan at or past the time-out; each scan costs 1 ms here.
+    // A wait ends on the first look at or past the time-out; each look costs 1 ms here.
     EXPECT_GE(took, c.tookMs);
-    EXPECT_LE(took, c.tookMs + 1);
+    EXPECT_LE(took, c.tookMs + c.attempts);
   }
 }
 
@@ -147,10 +150,13 @@ TEST_F(DevicePlatform, CameraPowerThroughAtomControl) {
   kestu::SimulatedCameraReset();
   ASSERT_EQ(IsDevicePresent(kCameraDeviceId), 0);
 
+  // The wait looks at the devices every tenth of a second (each look costs 1 ms here), so the camera is
+  // seen within one such step of its arrival.
+  constexpr ULONGLONG kSeenBy = 1500 + 101 + 1;
   auto [on, onTook] = TimedPower(1, 1, 0);
   EXPECT_EQ(on, 1);
   EXPECT_GE(onTook, 1500u);
-  EXPECT_LE(onTook, 1502u);
+  EXPECT_LE(onTook, kSeenBy);
 
   // Variant 1 addresses device 4, which this model's controller does not have: the camera stays on.
   auto [stillOn, variantTook] = TimedPower(0, 1, 1);
@@ -159,7 +165,7 @@ TEST_F(DevicePlatform, CameraPowerThroughAtomControl) {
 
   auto [off, offTook] = TimedPower(0, 1, 0);
   EXPECT_EQ(off, 0);
-  EXPECT_LE(offTook, 1502u);
+  EXPECT_LE(offTook, kSeenBy);
 }
 
 std::vector<UINT> g_dispatched;
@@ -190,6 +196,36 @@ TEST_F(DevicePlatform, PumpDropsMouseInputAndKeepsTheQuitMessage) {
   ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, WM_QUIT);
   EXPECT_EQ(msg.wParam, 7u);
+  DestroyWindow(hWnd);
+}
+
+int g_ticks = 0;
+
+LRESULT QuittingTimerProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_TIMER && ++g_ticks == 3) PostQuitMessage(0);
+  return DefWindowProc(hWnd, message, wParam, lParam);
+}
+
+// The power wait serves the window's timers while it waits, and the program's end (its quit message) ends
+// the wait at once, with the quit message left for the program's loop.
+TEST_F(DevicePlatform, PowerWaitServesTimersAndEndsWithTheProgram) {
+  Declare({kInpoutTouchpad});
+  InitTouchpadFacts();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = QuittingTimerProc;
+  wc.lpszClassName = u"WaitTestWindow";
+  RegisterClass(&wc);
+  HWND hWnd = CreateWindowEx(0, u"WaitTestWindow", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hWnd, nullptr);
+  g_ticks = 0;
+  SetTimer(hWnd, 1, 300, nullptr);
+  auto [result, took] = TimedPower(1, 1, 0);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(g_ticks, 3);
+  EXPECT_GE(took, 900u);
+  EXPECT_LT(took, 1000u);
+  MSG msg;
+  EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   DestroyWindow(hWnd);
 }
 

@@ -47,6 +47,39 @@ TEST_F(MessageQueueTest, GetMessageOnTheManualClockMovesTimeToTheNextTimer) {
   EXPECT_EQ(GetTickCount64() - before, 700u);
 }
 
+TEST_F(MessageQueueTest, MessageWaitEndsAtAMessageOrItsTimeAndTakesNothing) {
+  HWND h = Make({0, 0, 10, 10}, 0);
+  kestu::test::PumpUntilIdle();
+  const struct {
+    const char* what;
+    bool post;           // a message is posted before the wait
+    UINT timerMs;        // a timer of this period is set (0: none)
+    DWORD waitMs;
+    DWORD result;
+    ULONGLONG tookMs;    // on the manual clock
+  } cases[] = {
+      {"nothing comes", false, 0, 300, WAIT_TIMEOUT, 300},
+      {"a posted message", true, 0, 300, WAIT_OBJECT_0, 0},
+      {"a timer due before the end", false, 120, 300, WAIT_OBJECT_0, 120},
+      {"a timer due after the end", false, 500, 300, WAIT_TIMEOUT, 300},
+      {"no time at all", false, 0, 0, WAIT_TIMEOUT, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.post) PostMessage(h, WM_USER + 5, 0, 0);
+    if (c.timerMs) SetTimer(h, 4, c.timerMs, nullptr);
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, c.waitMs, QS_ALLINPUT), c.result);
+    EXPECT_EQ(GetTickCount64() - start, c.tookMs);
+    // What woke the wait is still there for the loop.
+    MSG msg;
+    EXPECT_EQ(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE, c.result == WAIT_OBJECT_0);
+    KillTimer(h, 4);
+    kestu::test::PumpUntilIdle();
+  }
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, nullptr, FALSE, 10, QS_ALLINPUT), WAIT_FAILED);
+}
+
 TEST_F(MessageQueueTest, PostFromAnotherThreadWakesGetMessage) {
   HWND h = Make({0, 0, 10, 10}, 0);
   kestu::test::PumpUntilIdle();
