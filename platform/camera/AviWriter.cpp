@@ -1,57 +1,159 @@
 #include "platform/camera/AviWriter.h"
 
+#include "platform/base/LayerFolders.h"
 #include "platform/base/Log.h"
-#include "platform/camera/AviHeader.h"
+#include "platform/camera/AviSegment.h"
 #include "platform/sys/Drives.h"
 
+#include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace kestu {
+namespace {
+
+std::atomic<unsigned> g_segmentSerial{0};
+
+std::string SegmentFolder() { return RuntimeFolder() + "/kestu-clips"; }
+
+// Segments of writers whose process has ended (killed while recording) are removed; the clip they belonged
+// to already holds everything up to its last whole step.
+void RemoveStaleSegments() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(SegmentFolder(), ec)) {
+    const std::string name = entry.path().filename().string();
+    const long pid = std::strtol(name.c_str(), nullptr, 10);
+    if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) std::filesystem::remove(entry.path(), ec);
+  }
+}
+
+// The clip's place must take a new file: made and removed at once, so that a writer that cannot write there
+// fails at open, not a second later, and nothing is left if the program dies meanwhile.
+bool CanCreate(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  close(fd);
+  unlink(path.c_str());
+  return true;
+}
+
+}  // namespace
 
 std::unique_ptr<AviWriter> OpenAviWriter(LPCWSTR windowsPath, int fourcc, double fps, cv::Size size, bool isColor) {
   if (!windowsPath || size.width <= 0 || size.height <= 0 || !(fps > 0)) return nullptr;
   std::optional<std::string> path = WindowsToLinuxPath(windowsPath);
-  if (!path) return nullptr;
+  if (!path || !CanCreate(*path)) return nullptr;
   std::unique_ptr<AviWriter> writer(new AviWriter());
   writer->m_path = *path;
   writer->m_size = size;
   writer->m_isColor = isColor;
+  writer->m_fps = fps;
+  writer->m_framesPerSegment = std::max(1, static_cast<int>(std::lround(fps)));
+  // OpenCV's FFmpeg back end only knows the upper-case codes (it silently writes "FMP4" for "xvid"); the clip's
+  // own headers name the code asked for.
   for (int i = 0; i < 4; ++i)
     writer->m_fourcc[i] = static_cast<char>(std::toupper(static_cast<unsigned char>((fourcc >> (8 * i)) & 0xFF)));
-  int upper = cv::VideoWriter::fourcc(writer->m_fourcc[0], writer->m_fourcc[1], writer->m_fourcc[2],
-                                      writer->m_fourcc[3]);
-  try {
-    // FFmpeg only: the other back ends would each try the path and report their own failure.
-    if (!writer->m_writer.open(*path, cv::CAP_FFMPEG, upper, fps, size, isColor)) return nullptr;
-  } catch (const cv::Exception& e) {
-    KLOG("camera", "video writer for %s refused: %s\n", path->c_str(), e.what());
-    return nullptr;
-  }
+  writer->m_openFourcc =
+      cv::VideoWriter::fourcc(writer->m_fourcc[0], writer->m_fourcc[1], writer->m_fourcc[2], writer->m_fourcc[3]);
+  std::error_code ec;
+  std::filesystem::create_directories(SegmentFolder(), ec);
+  RemoveStaleSegments();
+  if (!writer->OpenSegment()) return nullptr;
   return writer;
 }
 
+AviWriter::~AviWriter() { release(); }
+
+bool AviWriter::OpenSegment() {
+  m_segmentPath = SegmentFolder() + "/" + std::to_string(getpid()) + "-" + std::to_string(g_segmentSerial++) + ".avi";
+  m_segmentFrames = 0;
+  try {
+    // FFmpeg only: the other back ends would each try the path and report their own failure.
+    if (m_segment.open(m_segmentPath, cv::CAP_FFMPEG, m_openFourcc, m_fps, m_size, m_isColor)) return true;
+  } catch (const cv::Exception& e) {
+    KLOG("camera", "video writer for %s refused: %s\n", m_segmentPath.c_str(), e.what());
+  }
+  std::remove(m_segmentPath.c_str());
+  return false;
+}
+
 bool AviWriter::write(const cv::Mat& frame) {
-  if (!m_writer.isOpened() || frame.size() != m_size || frame.depth() != CV_8U ||
-      frame.channels() != (m_isColor ? 3 : 1))
+  if (m_bReleased || m_failure != Failure::kNone || !m_segment.isOpened() || frame.size() != m_size ||
+      frame.depth() != CV_8U || frame.channels() != (m_isColor ? 3 : 1))
     return false;
   try {
-    m_writer.write(frame);
+    m_segment.write(frame);
   } catch (const cv::Exception& e) {
-    KLOG("camera", "writing a frame to %s failed: %s\n", m_path.c_str(), e.what());
+    KLOG("camera", "writing a frame of %s failed: %s\n", m_path.c_str(), e.what());
+    return false;
+  }
+  if (++m_segmentFrames < m_framesPerSegment) return true;
+  if (!JoinSegment()) return false;
+  if (OpenSegment()) return true;
+  Fail(EIO);
+  return false;
+}
+
+bool AviWriter::JoinSegment() {
+  try {
+    m_segment.release();
+  } catch (const cv::Exception& e) {
+    KLOG("camera", "finishing a segment of %s failed: %s\n", m_path.c_str(), e.what());
+  }
+  std::optional<AviSegment> segment = ReadAviSegment(m_segmentPath);
+  std::remove(m_segmentPath.c_str());
+  if (!segment) {
+    Fail(EIO);
+    return false;
+  }
+  if (segment->packets.empty()) return true;
+  int error = 0;
+  if (!m_clip)
+    m_clip = AviClipFile::Create(m_path, *segment, m_fourcc, &error);
+  else
+    error = m_clip->Append(*segment);
+  if (error) {
+    Fail(error);
     return false;
   }
   return true;
 }
 
-void AviWriter::release() {
-  if (!m_writer.isOpened()) return;
-  try {
-    m_writer.release();
-  } catch (const cv::Exception& e) {
-    KLOG("camera", "finishing %s failed: %s\n", m_path.c_str(), e.what());
+void AviWriter::Fail(int error) {
+  m_failure = error == ENOSPC || error == EDQUOT || error == EFBIG ? Failure::kDiskFull : Failure::kWriteFailed;
+  KLOG("camera", "%s stopped growing: %s\n", m_path.c_str(), std::strerror(error));
+  if (m_segment.isOpened()) {
+    try {
+      m_segment.release();
+    } catch (const cv::Exception&) {
+    }
   }
-  // OpenCV may have fallen back to another tag; the file must still name the codec it was asked for.
-  if (!FixAviFourCC(m_path, m_fourcc)) KLOG("camera", "could not set the codec tag of %s\n", m_path.c_str());
+  std::remove(m_segmentPath.c_str());
+}
+
+void AviWriter::release() {
+  if (m_bReleased) return;
+  m_bReleased = true;
+  if (m_failure == Failure::kNone && m_segment.isOpened()) {
+    if (m_segmentFrames > 0) {
+      JoinSegment();
+    } else {
+      try {
+        m_segment.release();
+      } catch (const cv::Exception&) {
+      }
+      std::remove(m_segmentPath.c_str());
+    }
+  }
+  m_clip.reset();
 }
 
 }  // namespace kestu

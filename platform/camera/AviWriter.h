@@ -1,9 +1,14 @@
 #pragma once
 // AVI clips through OpenCV's video writer, declaring the codec by the four-character code the caller gave.
-// OpenCV's FFmpeg back end only knows the upper-case codes (it silently writes "FMP4" for "xvid"), so the
-// writer opens with the upper-case form and checks the finished file's headers when it is released.
+//
+// A clip must survive its recording process being killed. OpenCV's writer keeps data in its own buffers and
+// writes the index and sizes only when it is released, so the clip is recorded in segments of about a
+// second: each segment is a file of its own in the runtime folder, finished by OpenCV, whose packets are then
+// appended to the clip (AviClipFile), which is whole again after every step. The clip file appears with the
+// first finished segment, so a recording stopped or killed before that leaves no file at all.
 
 #include "platform/base/Types.h"
+#include "platform/camera/AviClipFile.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
@@ -15,31 +20,55 @@ namespace kestu {
 
 class AviWriter {
  public:
+  // Why a clip stopped growing.
+  enum class Failure {
+    kNone,
+    kDiskFull,     // no room left (or the file may grow no further)
+    kWriteFailed,  // any other failure to write the clip
+  };
+
   AviWriter(const AviWriter&) = delete;
   AviWriter& operator=(const AviWriter&) = delete;
-  ~AviWriter() { release(); }
+  ~AviWriter();
 
-  // Appends a frame of the writer's size and colour kind; false (nothing written) for any other frame.
+  // Appends a frame of the writer's size and colour kind; false for any other frame, and false once the clip
+  // can grow no further (failure() says why; what was written before stays a whole clip).
   bool write(const cv::Mat& frame);
-  // Finishes the file and makes its headers name the codec. Further writes are refused.
+  // Finishes the clip. Further writes are refused.
   void release();
-  // The Linux path of the file.
+  // The Linux path of the clip.
   const std::string& path() const { return m_path; }
+  Failure failure() const { return m_failure; }
+  // Frames in the clip file so far.
+  DWORD framesInClip() const { return m_clip ? m_clip->Frames() : 0; }
 
  private:
   friend std::unique_ptr<AviWriter> OpenAviWriter(LPCWSTR, int, double, cv::Size, bool);
   AviWriter() = default;
+  bool OpenSegment();
+  // Finishes the segment being written and moves its packets into the clip; false on a failure.
+  bool JoinSegment();
+  void Fail(int error);
 
-  cv::VideoWriter m_writer;  // open until release
-  std::string m_path;        // Linux path of the file
-  char m_fourcc[5] = {};     // the code the file must declare, upper case
-  cv::Size m_size;           // frame size of the file
-  bool m_isColor = true;     // three-channel frames (otherwise one channel)
+  cv::VideoWriter m_segment;      // the segment being written; open between OpenSegment and JoinSegment
+  std::string m_segmentPath;      // its file in the runtime folder
+  int m_segmentFrames = 0;        // frames in the open segment
+  int m_framesPerSegment = 12;    // about a second of frames
+  std::unique_ptr<AviClipFile> m_clip;  // the clip file; null until the first segment is joined
+  std::string m_path;             // Linux path of the clip
+  char m_fourcc[5] = {};          // the code the clip must declare, upper case
+  int m_openFourcc = 0;           // the code OpenCV is asked for
+  double m_fps = 0;               // frames per second the clip declares
+  cv::Size m_size;                // frame size of the clip
+  bool m_isColor = true;          // three-channel frames (otherwise one channel)
+  bool m_bReleased = false;       // release() ran; nothing more is written
+  Failure m_failure = Failure::kNone;
 };
 
-// Opens an AVI file at a Windows path ("C:\...\clip.avi") for frames of the given size, with the codec named
+// Opens an AVI clip at a Windows path ("C:\...\clip.avi") for frames of the given size, with the codec named
 // by fourcc (as cv::VideoWriter::fourcc makes it; case does not matter) at fps frames per second.
-// Null when the path has no drive, the folder is not writable or OpenCV refuses the codec or size.
+// Null when the path has no drive, the clip cannot be created there (folder missing or not writable, name
+// taken) or OpenCV refuses the codec or size.
 std::unique_ptr<AviWriter> OpenAviWriter(LPCWSTR windowsPath, int fourcc, double fps, cv::Size size,
                                          bool isColor = true);
 

@@ -48,17 +48,19 @@ class CameraFilesTest : public ::testing::Test {
 };
 
 TEST_F(CameraFilesTest, ClipDeclaresXvidAtTwelveFramesAndPlays) {
-  // Empty clips happen (record, then stop at once) and must still be valid files.
-  for (int frames : {0, 1, 25}) {
+  // A clip in one segment, one that ends on a segment's edge, and one that ends inside the third segment.
+  for (int frames : {1, 24, 25, 31}) {
     SCOPED_TRACE(frames);
+    std::string path = Home() + "/kestuCam/[C] clip.avi";
+    fs::remove(path);
     std::unique_ptr<AviWriter> writer = OpenAviWriter(u"C:\\kestuCam\\[C] clip.avi", kXvid, 12.0, {320, 240});
     ASSERT_TRUE(writer);
     for (int i = 0; i < frames; ++i) ASSERT_TRUE(writer->write(Picture({320, 240}, i)));
     EXPECT_FALSE(writer->write(Picture({640, 480}, 0)));  // another size is refused, not written
     writer->release();
     EXPECT_FALSE(writer->write(Picture({320, 240}, 0)));
+    EXPECT_EQ(writer->failure(), AviWriter::Failure::kNone);
 
-    std::string path = Home() + "/kestuCam/[C] clip.avi";
     EXPECT_EQ(writer->path(), path);
     std::optional<AviVideoInfo> info = ReadAviVideoInfo(path);
     ASSERT_TRUE(info);
@@ -70,7 +72,6 @@ TEST_F(CameraFilesTest, ClipDeclaresXvidAtTwelveFramesAndPlays) {
     EXPECT_EQ(info->length, static_cast<DWORD>(frames));
     EXPECT_EQ(info->width, 320u);
     EXPECT_EQ(info->height, 240u);
-    if (frames == 0) continue;
     cv::Size decoded;
     EXPECT_EQ(DecodedFrames(path, &decoded), frames);
     EXPECT_EQ(decoded, cv::Size(320, 240));
