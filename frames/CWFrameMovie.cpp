@@ -37,7 +37,9 @@ CWFrameMovie::CWFrameMovie()
       m_iSubtitleClassLast(0),
       m_iSubtitleMargin(0),
       m_bSubtitleMarginSet(FALSE),
-      m_szSubtitleText{} {}
+      m_szSubtitleText{},
+      m_bOpening(FALSE),
+      m_dwOpenStart(0) {}
 
 CWFrameMovie::~CWFrameMovie() { CloseMediaPlayback(); }
 
@@ -108,6 +110,9 @@ LRESULT CWFrameMovie::OnTimer(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     case kTimerCameraFrame:
       OnCameraFrame(hWnd);
+      return 0;
+    case kTimerCameraRetry:
+      OnCameraRetry(hWnd);
       return 0;
     case 2:
       OnPlaybackMonitor(hWnd);

@@ -5,6 +5,7 @@
 // watches the playback for stalls and its end, and answers the playback keys (CWFrameMoviePlayer.cpp,
 // CWFrameMovieSubtitle.cpp).
 
+#include "frames/CCameraOverlay.h"
 #include "frames/CPlaybackMonitor.h"
 #include "platform/camera/AviWriter.h"
 #include "platform/camera/CameraSource.h"
@@ -41,6 +42,8 @@ inline constexpr double kCameraFrameRate = 12.0;
 inline constexpr std::uintptr_t kTimerCameraOpen = 11;
 inline constexpr std::uintptr_t kTimerCameraSettle = 12;
 inline constexpr std::uintptr_t kTimerCameraFrame = 13;
+// Between two tries of the open step, so that the window is served while the camera does not answer.
+inline constexpr std::uintptr_t kTimerCameraRetry = 14;
 inline constexpr UINT kCameraFramePeriodMs = 33;
 inline constexpr DWORD kCameraOpenTimeoutMs = 7000;
 inline constexpr DWORD kCameraOpenRetryMs = 500;
@@ -62,10 +65,11 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   // Closes the camera and any media, then opens the camera at row (0 to 2) behind the connecting notice.
   // Always 0.
   int StartCamera(int row);
-  // The next frame is saved as a photograph.
-  void TakePhoto() { m_iPendingPhotos = 1; }
-  // The next frame opens a new clip (not while one is being recorded).
-  void StartRecording() { m_iPendingRecording = 1; }
+  // The next frame is saved as a photograph. Without a camera picture there is nothing to save: the shutter
+  // comes back at once.
+  void TakePhoto();
+  // The next frame opens a new clip (not while one is being recorded); refused like TakePhoto.
+  void StartRecording();
   // Finishes the clip being recorded, if any.
   void StopRecording();
   // Closes everything the frame holds: camera, clip and (once the player is here) the open media.
@@ -80,6 +84,9 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   // Frames the open camera has delivered so far; 0 without a camera.
   double GetCameraFrameCount() const { return m_pCapture ? m_pCapture->get(kestu::kCapPropPosFrames) : 0; }
   BOOL IsRecording() const { return m_pVideoWriter != nullptr; }
+  // 1 while the open step waits between tries.
+  BOOL IsOpening() const { return m_bOpening; }
+  const CCameraOverlay& GetOverlay() const { return m_overlay; }
 
   // The picture rectangle for a cw x ch frame in the client rectangle rc: full height centred across, or
   // full width centred up and down, or the whole rectangle.
@@ -144,6 +151,7 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
 
   // The camera steps, public so that benchmarks can drive them without the timers.
   void OnCameraOpen(HWND hWnd);
+  void OnCameraRetry(HWND hWnd);
   void OnCameraSettle(HWND hWnd);
   void OnCameraFrame(HWND hWnd);
 
@@ -158,9 +166,16 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
 
  private:
   void CloseCamera();
+  void TryOpenCamera(HWND hWnd);
   void StoreFrame(const cv::Mat& frame);
-  // "<documents>\My Kestu\kestuCam\[C] YYYYMMDD_HHMMSS" + ending into path; 0 when it does not fit.
+  void WriteClipFrame(const cv::Mat& frame);
+  // "<documents>\My Kestu\kestuCam\[C] YYYYMMDD_HHMMSS" + ending into path, with " (2)", " (3)"... before
+  // the ending when that name is taken; 0 when it does not fit.
   static int MakeCameraFileName(WCHAR* path, int capacity, const WCHAR* ending);
+  // The part of the client area that neither the title bar nor the control bar covers.
+  RECT UncoveredArea(const RECT& rcClient) const;
+  // The shutter place back to its idle look when it still shows record stop.
+  static void ShowShutterIdle();
   static void ShowConnecting(BOOL bShow);
   static void RelayoutMainWindow();
 
@@ -203,6 +218,9 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   int m_iSubtitleMargin;                        // movie bottom minus caption bottom at the last refresh
   BOOL m_bSubtitleMarginSet;                    // a refresh has drawn for the open file already
   WCHAR m_szSubtitleText[kSubtitleTextCapacity];  // the subtitle of the moment
+  BOOL m_bOpening;                              // the open step waits between tries (timer 14 pending)
+  DWORD m_dwOpenStart;                          // tick of the open step's first try
+  CCameraOverlay m_overlay;                     // flash, recording mark and notices over the picture
 };
 
 inline CWFrameMovie*& g_movieFrame = CWFrameMovie::s_pThis;

@@ -3,10 +3,12 @@
 #include "frames/CWFrameMovie.h"
 
 #include "frames/CWFrameControlBar.h"
+#include "frames/CWFrameTitleBar.h"
 #include "foundation/SystemQueries.h"
 #include "platform/base/Clock.h"
 #include "platform/base/FormatWide.h"
 #include "platform/base/LocalTime.h"
+#include "platform/base/Log.h"
 #include "platform/base/WideText.h"
 #include "platform/camera/FrameDrawing.h"
 #include "platform/camera/PhotoFile.h"
@@ -17,6 +19,17 @@
 
 #include <opencv2/videoio.hpp>
 
+#include <algorithm>
+
+namespace {
+
+constexpr WCHAR kPhotoNotSaved[] = u"Could not save the photograph";
+constexpr WCHAR kClipNotSaved[] = u"Could not save the clip";
+constexpr WCHAR kDiskFull[] = u"Recording stopped: the disk is full";
+constexpr WCHAR kClipStopped[] = u"Recording stopped: the clip could not be written";
+
+}  // namespace
+
 int CWFrameMovie::StartCamera(int row) {
   CloseMedia();
   m_iRequestedResolution = row;
@@ -25,13 +38,37 @@ int CWFrameMovie::StartCamera(int row) {
   return 0;
 }
 
+void CWFrameMovie::TakePhoto() {
+  if (!m_pCapture || m_iCurrentResolution < 0) {
+    ShowShutterIdle();
+    return;
+  }
+  m_iPendingPhotos = 1;
+}
+
+void CWFrameMovie::StartRecording() {
+  if (!m_pCapture || m_iCurrentResolution < 0) {
+    ShowShutterIdle();
+    return;
+  }
+  m_iPendingRecording = 1;
+}
+
 void CWFrameMovie::StopRecording() {
   if (m_pVideoWriter) m_pVideoWriter->release();
   m_pVideoWriter.reset();
+  m_overlay.StopRecordingMark();
 }
 
 void CWFrameMovie::CloseCamera() {
   if (m_hWnd) KillTimer(m_hWnd, kTimerCameraFrame);
+  if (m_bOpening) {
+    // A close ends the open step's tries; nothing is left to cover.
+    if (m_hWnd) KillTimer(m_hWnd, kTimerCameraRetry);
+    m_bOpening = FALSE;
+    ShowConnecting(FALSE);
+  }
+  const bool hadCapture = m_pCapture != nullptr;
   m_frame.release();
   m_pCapture.reset();
   StopRecording();
@@ -39,6 +76,15 @@ void CWFrameMovie::CloseCamera() {
   m_iPendingRecording = 0;
   m_iCurrentResolution = -1;
   m_iRequestedResolution = -1;
+  m_overlay.Reset();
+  ShowShutterIdle();
+  // The last picture must not stay on screen looking live.
+  if (hadCapture && m_hWnd) InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CWFrameMovie::ShowShutterIdle() {
+  CWFrameControlBar* bar = g_controlBar;
+  if (bar && bar->m_pRecordStop && bar->m_pRecordStop->m_bShow) bar->RestoreShutter();
 }
 
 void CWFrameMovie::OnCameraOpen(HWND hWnd) {
@@ -51,26 +97,39 @@ void CWFrameMovie::OnCameraOpen(HWND hWnd) {
     ShowConnecting(FALSE);
     return;
   }
-  // The user-interface thread waits here on purpose: the notice shown before is what the user sees.
-  const DWORD t0 = GetTickCount();
-  std::unique_ptr<kestu::CameraSource> capture;
-  while (static_cast<DWORD>(GetTickCount() - t0) < kCameraOpenTimeoutMs) {
-    capture = kestu::OpenCamera(0);
-    if (capture) break;
-    Sleep(kCameraOpenRetryMs);
-  }
-  if (!capture) {
+  m_dwOpenStart = GetTickCount();
+  m_bOpening = TRUE;
+  TryOpenCamera(hWnd);
+}
+
+void CWFrameMovie::OnCameraRetry(HWND hWnd) {
+  KillTimer(hWnd, kTimerCameraRetry);
+  if (!m_bOpening) return;
+  if (static_cast<DWORD>(GetTickCount() - m_dwOpenStart) >= kCameraOpenTimeoutMs) {
+    // No camera: the notice stays for the settle time, then the preview shows dark.
+    m_bOpening = FALSE;
     SetTimer(hWnd, kTimerCameraSettle, kCameraSettleMs, nullptr);
     return;
   }
-  const CameraResolution& size = kCameraResolutions[row];
+  TryOpenCamera(hWnd);
+}
+
+void CWFrameMovie::TryOpenCamera(HWND hWnd) {
+  std::unique_ptr<kestu::CameraSource> capture = kestu::OpenCamera(0);
+  if (!capture) {
+    // The next try comes from a timer, so paint, taps and a close are served meanwhile.
+    SetTimer(hWnd, kTimerCameraRetry, kCameraOpenRetryMs, nullptr);
+    return;
+  }
+  m_bOpening = FALSE;
+  const CameraResolution& size = kCameraResolutions[m_iRequestedResolution];
   capture->set(kestu::kCapPropFrameWidth, size.width);
   capture->set(kestu::kCapPropFrameHeight, size.height);
   if (capture->get(kestu::kCapPropFrameWidth) == size.width &&
       capture->get(kestu::kCapPropFrameHeight) == size.height) {
     capture->set(kestu::kCapPropFps, kCameraFrameRate);
     m_pCapture = std::move(capture);
-    m_iCurrentResolution = row;
+    m_iCurrentResolution = m_iRequestedResolution;
     SetTimer(hWnd, kTimerCameraSettle, kCameraSettleMs, nullptr);
     return;
   }
@@ -79,6 +138,7 @@ void CWFrameMovie::OnCameraOpen(HWND hWnd) {
   m_iCurrentResolution = -1;
   m_iRequestedResolution = -1;
   ShowConnecting(FALSE);
+  InvalidateRect(hWnd, nullptr, TRUE);
 }
 
 void CWFrameMovie::OnCameraSettle(HWND hWnd) {
@@ -106,26 +166,45 @@ RECT CWFrameMovie::FitPicture(const RECT& rc, int cw, int ch) {
   return rc;
 }
 
+RECT CWFrameMovie::UncoveredArea(const RECT& rcClient) const {
+  RECT area = rcClient;
+  RECT window{};
+  if (!m_hWnd || !GetWindowRect(m_hWnd, &window)) return area;
+  for (CEkFrameWnd* bar : {static_cast<CEkFrameWnd*>(g_titleBar), static_cast<CEkFrameWnd*>(g_controlBar)}) {
+    if (!bar || !bar->m_hWnd || !IsWindowVisible(bar->m_hWnd)) continue;
+    RECT rc{};
+    GetWindowRect(bar->m_hWnd, &rc);
+    if (rc.top <= window.top && rc.bottom > window.top)
+      area.top = std::max<LONG>(area.top, rc.bottom - window.top);
+    else if (rc.bottom >= window.bottom && rc.top < window.bottom)
+      area.bottom = std::min<LONG>(area.bottom, rc.top - window.top);
+  }
+  return area;
+}
+
 void CWFrameMovie::OnCameraFrame(HWND hWnd) {
   const int row = m_iCurrentResolution;
   if (!m_pCapture || row < 0 || !m_pCapture->grab()) return;
   if (!m_pCapture->retrieve(m_frame) || m_frame.empty()) return;
 
-  if (HDC hDC = GetDC(hWnd)) {
-    RECT rc{};
-    GetClientRect(hWnd, &rc);
-    const RECT picture = FitPicture(rc, static_cast<int>(kCameraResolutions[row].width),
-                                    static_cast<int>(kCameraResolutions[row].height));
-    kestu::DrawFrameToDC(hDC, picture, m_frame);
+  HDC hDC = GetDC(hWnd);
+  RECT rc{};
+  GetClientRect(hWnd, &rc);
+  const RECT picture = FitPicture(rc, static_cast<int>(kCameraResolutions[row].width),
+                                  static_cast<int>(kCameraResolutions[row].height));
+  if (hDC) kestu::DrawFrameToDC(hDC, picture, m_frame);
+  StoreFrame(m_frame);
+  // After the frame is stored, so that a photograph's flash shows on the very frame it saved.
+  if (hDC) {
+    m_overlay.Draw(hDC, picture, UncoveredArea(rc), GetTickCount());
     ReleaseDC(hWnd, hDC);
   }
-  StoreFrame(m_frame);
 }
 
 void CWFrameMovie::StoreFrame(const cv::Mat& frame) {
   if (m_pVideoWriter) {
     // While recording, pending photographs and recordings wait for the clip to end.
-    m_pVideoWriter->write(frame);
+    WriteClipFrame(frame);
     return;
   }
   if (m_iPendingPhotos <= 0 && m_iPendingRecording <= 0) return;
@@ -134,10 +213,15 @@ void CWFrameMovie::StoreFrame(const cv::Mat& frame) {
   WCHAR path[MAX_PATH];
   const int named = MakeCameraFileName(path, MAX_PATH, photo ? u".jpg" : u".avi");
   if (photo) {
-    // A photograph that could not be written still counts as taken, so the shutter comes back.
-    if (named) kestu::WriteJpeg(path, frame);
+    // The shutter comes back either way; the user sees which it was.
+    if (named && kestu::WriteJpeg(path, frame)) {
+      m_overlay.Flash(GetTickCount());
+    } else {
+      KLOG("camera", "could not save the photograph %s\n", kestu::WideToUtf8(path).c_str());
+      m_overlay.ShowNotice(kPhotoNotSaved, GetTickCount());
+    }
     if (--m_iPendingPhotos == 0) {
-      if (CWFrameControlBar* bar = CWFrameControlBar::s_pThis) bar->RestoreShutter();
+      if (CWFrameControlBar* bar = g_controlBar) bar->RestoreShutter();
     }
     return;
   }
@@ -147,21 +231,41 @@ void CWFrameMovie::StoreFrame(const cv::Mat& frame) {
     m_pVideoWriter = kestu::OpenAviWriter(path, cv::VideoWriter::fourcc('x', 'v', 'i', 'd'), kCameraFrameRate,
                                           frame.size(), true);
   m_iPendingRecording = 0;
+  if (m_pVideoWriter) {
+    m_overlay.StartRecordingMark(GetTickCount());
+    return;
+  }
+  KLOG("camera", "could not start the clip %s\n", kestu::WideToUtf8(path).c_str());
+  m_overlay.ShowNotice(kClipNotSaved, GetTickCount());
+  ShowShutterIdle();
+}
+
+void CWFrameMovie::WriteClipFrame(const cv::Mat& frame) {
+  if (m_pVideoWriter->write(frame) || m_pVideoWriter->failure() == kestu::AviWriter::Failure::kNone) return;
+  // The clip can grow no further: what it holds is finished as a clip that plays, and the user is told.
+  const bool full = m_pVideoWriter->failure() == kestu::AviWriter::Failure::kDiskFull;
+  KLOG("camera", "recording stopped: %s\n", full ? "the disk is full" : "the clip could not be written");
+  StopRecording();
+  m_overlay.ShowNotice(full ? kDiskFull : kClipStopped, GetTickCount());
+  ShowShutterIdle();
 }
 
 int CWFrameMovie::MakeCameraFileName(WCHAR* path, int capacity, const WCHAR* ending) {
   WCHAR folder[MAX_PATH] = {};
   GetSpecialFolderPath(nullptr, folder, 5);
-  std::u16string name(folder);
-  name += u"\\My Kestu";
-  CreateDirectory(name.c_str(), nullptr);
-  name += u"\\kestuCam";
-  CreateDirectory(name.c_str(), nullptr);
+  std::u16string base(folder);
+  base += u"\\My Kestu";
+  CreateDirectory(base.c_str(), nullptr);
+  base += u"\\kestuCam";
+  CreateDirectory(base.c_str(), nullptr);
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  name += kestu::FormatWideString("\\[C] %04d%02d%02d_%02d%02d%02d", now.wYear, now.wMonth, now.wDay, now.wHour,
+  base += kestu::FormatWideString("\\[C] %04d%02d%02d_%02d%02d%02d", now.wYear, now.wMonth, now.wDay, now.wHour,
                                   now.wMinute, now.wSecond);
-  name += ending;
+  // A second photograph or clip within the same second must not replace the first.
+  std::u16string name = base + ending;
+  for (int n = 2; GetFileAttributes(name.c_str()) != INVALID_FILE_ATTRIBUTES; ++n)
+    name = base + kestu::FormatWideString(" (%d)", n) + ending;
   // A name cut short would land in another file; better to write nothing.
   if (name.size() >= static_cast<size_t>(capacity)) {
     path[0] = 0;

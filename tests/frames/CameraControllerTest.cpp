@@ -3,6 +3,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/LocalTime.h"
 #include "platform/base/PlatformConfig.h"
+#include "platform/base/WideText.h"
 #include "platform/camera/AviHeader.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/TestDriver.h"
@@ -150,16 +151,26 @@ TEST_F(CameraControllerTest, PictureIsFittedAndCentred) {
   EXPECT_GT(lit, 30);
 }
 
-TEST_F(CameraControllerTest, TwoPhotographsInOneSecondShareTheName) {
+TEST_F(CameraControllerTest, PhotographsAndClipsInOneSecondKeepTheirOwnNames) {
   OpenFrames();
   StartAndSettle(1);
-  m_movie->TakePhoto();
-  NextFrame();
-  m_movie->TakePhoto();
-  NextFrame();
-  const std::string expected = CameraFolder() + "/" + Stamp() + ".jpg";
-  EXPECT_EQ(CountFiles(CameraFolder(), ".jpg"), 1);
-  EXPECT_TRUE(std::filesystem::exists(expected)) << expected;
+  for (int i = 0; i < 3; ++i) {
+    m_movie->TakePhoto();
+    NextFrame();
+  }
+  // Two clips: the second opens on the frame after the first one stopped.
+  for (int i = 0; i < 2; ++i) {
+    m_movie->StartRecording();
+    NextFrame();
+    NextFrame();
+    m_movie->StopRecording();
+  }
+  const std::string stamp = Stamp();  // the manual clock moved well under a second
+  for (const std::string& name : {stamp + ".jpg", stamp + " (2).jpg", stamp + " (3).jpg", stamp + ".avi",
+                                  stamp + " (2).avi"})
+    EXPECT_TRUE(std::filesystem::exists(CameraFolder() + "/" + name)) << name;
+  EXPECT_EQ(CountFiles(CameraFolder(), ".jpg"), 3);
+  EXPECT_EQ(CountFiles(CameraFolder(), ".avi"), 2);
   EXPECT_EQ(m_movie->GetPendingPhotos(), 0);
 }
 
@@ -215,7 +226,6 @@ TEST_F(CameraControllerTest, ResolutionChangeWhileRecordingFinishesTheClip) {
 
 TEST_F(CameraControllerTest, UnwritableFolderLosesTheFilesButNotTheCamera) {
   // "My Kestu" is a file, so neither folder can be made and nothing can be written below it.
-  const std::string mine = CameraFolder() + "/..";
   std::filesystem::remove_all(std::filesystem::path(CameraFolder()).parent_path());
   std::filesystem::create_directories(std::filesystem::path(CameraFolder()).parent_path().parent_path());
   std::ofstream(std::filesystem::path(CameraFolder()).parent_path()) << "in the way";
@@ -227,13 +237,139 @@ TEST_F(CameraControllerTest, UnwritableFolderLosesTheFilesButNotTheCamera) {
   EXPECT_EQ(m_movie->GetPendingPhotos(), 0);
   EXPECT_TRUE(m_bar->m_pShutter->m_bShow) << "the shutter comes back";
   EXPECT_FALSE(m_bar->m_pRecordStop->m_bShow);
-  m_movie->StartRecording();
-  NextFrame();
+  ASSERT_NE(m_movie->GetOverlay().GetNotice(GetTickCount()), nullptr);
+  EXPECT_EQ(std::u16string(m_movie->GetOverlay().GetNotice(GetTickCount())), u"Could not save the photograph");
+  EXPECT_FALSE(m_movie->GetOverlay().IsFlashing(GetTickCount()));
+
+  RunFor(kCameraNoticeMs);
+  EXPECT_EQ(m_movie->GetOverlay().GetNotice(GetTickCount()), nullptr) << "the notice goes after its time";
+  TapBar(POINT{105, 44});  // video mode
+  TapBar(POINT{732, 44});  // record
   NextFrame();
   EXPECT_FALSE(m_movie->IsRecording());
   EXPECT_EQ(m_movie->GetPendingRecording(), 0);
   EXPECT_EQ(m_movie->GetCurrentResolution(), 1);
+  EXPECT_TRUE(m_bar->m_pRecord->m_bShow) << "nothing records, so the record button is back";
+  EXPECT_FALSE(m_bar->m_pRecordStop->m_bShow);
+  ASSERT_NE(m_movie->GetOverlay().GetNotice(GetTickCount()), nullptr);
+  EXPECT_EQ(std::u16string(m_movie->GetOverlay().GetNotice(GetTickCount())), u"Could not save the clip");
   std::filesystem::remove(std::filesystem::path(CameraFolder()).parent_path());
+}
+
+// The open step waits between its tries on a timer: the window is served meanwhile, and a close ends the
+// tries with the notice gone and no settle step to follow.
+TEST_F(CameraControllerTest, OpenTriesLeaveTheWindowServedAndEndOnAClose) {
+  kestu::PlatformConfigOverride("camera", "source", "none");
+  OpenFrames();
+  const int sizesBefore = g_mainSizeMessages;
+  const ULONGLONG mark = GetTickCount64();
+  m_movie->StartCamera(1);
+  RunFor(1200);
+  EXPECT_LT(GetTickCount64() - mark, 1300u) << "the tries blocked the thread";
+  EXPECT_TRUE(m_movie->IsOpening());
+  EXPECT_TRUE(NoticeShown());
+  m_movie->CloseMedia();
+  EXPECT_FALSE(m_movie->IsOpening());
+  EXPECT_FALSE(NoticeShown());
+  RunFor(20000);
+  EXPECT_FALSE(NoticeShown());
+  EXPECT_FALSE(m_movie->HasCapture());
+  EXPECT_EQ(g_mainSizeMessages, sizesBefore);
+}
+
+// Whatever ends or refuses a capture, the shutter place returns to its idle look for the mode, and a picture
+// that is no longer live does not stay on screen.
+TEST_F(CameraControllerTest, ShutterAndPictureTellTheTruth) {
+  const POINT kShutterPlace{732, 44};
+  const POINT kVideoMode{105, 44};
+  struct Case {
+    const char* name;
+    const char* sizes;  // what the camera delivers
+    bool video;         // video mode
+    int startRow;       // -1: no camera picture when the shutter is tapped
+    int changeTo;       // row chosen after the tap; -1 for none
+    bool darkAfter;     // the picture area is black afterwards
+  } cases[] = {
+      {"recording, then a resolution change", "", true, 1, 0, true},
+      {"shutter without a picture", "", false, -1, -1, true},
+      {"record without a picture", "", true, -1, -1, true},
+      {"photograph pending, then a refused size", "640x480", false, 1, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kestu::PlatformConfigOverride("camera", "sizes", c.sizes);
+    OpenFrames();
+    if (c.video) TapBar(kVideoMode);
+    if (c.startRow >= 0) {
+      StartAndSettle(c.startRow);
+      NextFrame();
+    }
+    CEkEasyButton* idle = c.video ? m_bar->m_pRecord : m_bar->m_pShutter;
+    kestu::test::RunFor(1000);
+    kestu::test::Tap(kBarRect.left + kShutterPlace.x, kBarRect.top + kShutterPlace.y);
+    // The tap lands between two frames, so a photograph is still pending or a clip only about to open.
+    kestu::test::PumpUntilIdle();
+    if (c.video && c.startRow >= 0) {
+      NextFrame();
+      NextFrame();
+      ASSERT_TRUE(m_movie->IsRecording());
+    }
+    if (c.changeTo >= 0) {
+      m_movie->StartCamera(c.changeTo);
+      RunFor(kCameraSettleMs + 10);
+    }
+    EXPECT_TRUE(idle->m_bShow);
+    EXPECT_FALSE(m_bar->m_pRecordStop->m_bShow);
+    EXPECT_FALSE(m_movie->IsRecording());
+    kestu::test::PumpUntilIdle();
+    if (c.changeTo != 0) {
+      EXPECT_EQ(kestu::test::ScreenPixel(300, 200), 0u) << "the picture area is not dark";
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(CameraControllerTest, FlashAndRecordingMarkStayInsideThePicture) {
+  kestu::PlatformConfigOverride("camera", "sizes", "");
+  OpenFrames();
+  StartAndSettle(0);  // 320x240 in the 800x347 frame: the picture spans x 169..631
+  NextFrame();
+  const int y = kMovieRect.top + 200;
+  m_movie->TakePhoto();
+  NextFrame();
+  ASSERT_TRUE(m_movie->GetOverlay().IsFlashing(GetTickCount()));
+  kestu::test::PumpUntilIdle();
+  EXPECT_EQ(kestu::test::ScreenPixel(400, y), RGB(233, 233, 233)) << "flash over the picture";
+  EXPECT_EQ(kestu::test::ScreenPixel(168, y), 0u) << "the bar beside the picture stays black";
+  RunFor(kPhotoFlashMs);
+  NextFrame();
+  kestu::test::PumpUntilIdle();
+  EXPECT_FALSE(m_movie->GetOverlay().IsFlashing(GetTickCount()));
+  EXPECT_NE(kestu::test::ScreenPixel(400, y), RGB(233, 233, 233)) << "the flash is over";
+
+  m_movie->StartRecording();
+  NextFrame();
+  ASSERT_TRUE(m_movie->IsRecording());
+  NextFrame();
+  kestu::test::PumpUntilIdle();
+  EXPECT_TRUE(m_movie->GetOverlay().IsRecordingMarkShown());
+  // The mark's box sits 10 pixels into the picture's top-left corner, its red dot 15 pixels further in.
+  const int boxTop = kMovieRect.top + 10;
+  EXPECT_EQ(kestu::test::ScreenPixel(169 + 10 + 1 + 15, boxTop + 15), RGB(222, 46, 46));
+  EXPECT_EQ(kestu::test::ScreenPixel(169 + 10 + 3, boxTop + 3), RGB(26, 26, 26));
+  m_movie->StopRecording();
+  EXPECT_FALSE(m_movie->GetOverlay().IsRecordingMarkShown());
+
+  const struct {
+    DWORD ms;
+    const char* text;
+  } elapsed[] = {{0, "00:00"}, {999, "00:00"}, {61500, "01:01"}, {3600000, "60:00"}};
+  for (const auto& e : elapsed) {
+    WCHAR text[16];
+    CCameraOverlay::FormatElapsed(text, 16, e.ms);
+    EXPECT_EQ(kestu::WideToUtf8(text), e.text) << e.ms;
+  }
 }
 
 }  // namespace

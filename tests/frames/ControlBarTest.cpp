@@ -97,11 +97,11 @@ TEST_F(ControlBarTest, ShutterStopAndRestore) {
   EXPECT_EQ(ShutterPlace(), "shutter") << "the photograph is written";
   EXPECT_EQ(CountFiles(CameraFolder(), ".jpg"), 1);
 
-  // A second press before the frame lands on record stop and brings the shutter back at once.
-  m_movie->CloseMedia();
+  // A second press before the next frame lands on record stop and brings the shutter back at once.
   TapBar(kShutterPlace);
   EXPECT_EQ(ShutterPlace(), "stop");
-  TapBar(kShutterPlace);
+  kestu::test::Tap(kBarRect.left + kShutterPlace.x, kBarRect.top + kShutterPlace.y);
+  kestu::test::PumpUntilIdle();
   EXPECT_EQ(ShutterPlace(), "shutter");
 }
 
