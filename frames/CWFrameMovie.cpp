@@ -39,7 +39,8 @@ CWFrameMovie::CWFrameMovie()
       m_bSubtitleMarginSet(FALSE),
       m_szSubtitleText{},
       m_bOpening(FALSE),
-      m_dwOpenStart(0) {}
+      m_dwOpenStart(0),
+      m_bAwaitingPicture(FALSE) {}
 
 CWFrameMovie::~CWFrameMovie() { CloseMediaPlayback(); }
 

@@ -220,6 +220,7 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   WCHAR m_szSubtitleText[kSubtitleTextCapacity];  // the subtitle of the moment
   BOOL m_bOpening;                              // the open step waits between tries (timer 14 pending)
   DWORD m_dwOpenStart;                          // tick of the open step's first try
+  BOOL m_bAwaitingPicture;                      // the settle step ran and no frame has been drawn since
   CCameraOverlay m_overlay;                     // flash, recording mark and notices over the picture
 };
 

@@ -147,6 +147,7 @@ void CWFrameMovie::OnCameraSettle(HWND hWnd) {
   RelayoutMainWindow();
   InvalidateRect(hWnd, nullptr, TRUE);
   SetTimer(hWnd, kTimerCameraFrame, kCameraFramePeriodMs, nullptr);
+  m_bAwaitingPicture = TRUE;
 }
 
 RECT CWFrameMovie::FitPicture(const RECT& rc, int cw, int ch) {
@@ -193,6 +194,10 @@ void CWFrameMovie::OnCameraFrame(HWND hWnd) {
   const RECT picture = FitPicture(rc, static_cast<int>(kCameraResolutions[row].width),
                                   static_cast<int>(kCameraResolutions[row].height));
   if (hDC) kestu::DrawFrameToDC(hDC, picture, m_frame);
+  if (m_bAwaitingPicture) {
+    KLOG("camera", "first picture");
+    m_bAwaitingPicture = FALSE;
+  }
   StoreFrame(m_frame);
   // After the frame is stored, so that a photograph's flash shows on the very frame it saved.
   if (hDC) {
@@ -217,7 +222,7 @@ void CWFrameMovie::StoreFrame(const cv::Mat& frame) {
     if (named && kestu::WriteJpeg(path, frame)) {
       m_overlay.Flash(GetTickCount());
     } else {
-      KLOG("camera", "could not save the photograph %s\n", kestu::WideToUtf8(path).c_str());
+      KLOG("camera", "could not save the photograph %s", kestu::WideToUtf8(path).c_str());
       m_overlay.ShowNotice(kPhotoNotSaved, GetTickCount());
     }
     if (--m_iPendingPhotos == 0) {
@@ -235,7 +240,7 @@ void CWFrameMovie::StoreFrame(const cv::Mat& frame) {
     m_overlay.StartRecordingMark(GetTickCount());
     return;
   }
-  KLOG("camera", "could not start the clip %s\n", kestu::WideToUtf8(path).c_str());
+  KLOG("camera", "could not start the clip %s", kestu::WideToUtf8(path).c_str());
   m_overlay.ShowNotice(kClipNotSaved, GetTickCount());
   ShowShutterIdle();
 }
@@ -244,7 +249,7 @@ void CWFrameMovie::WriteClipFrame(const cv::Mat& frame) {
   if (m_pVideoWriter->write(frame) || m_pVideoWriter->failure() == kestu::AviWriter::Failure::kNone) return;
   // The clip can grow no further: what it holds is finished as a clip that plays, and the user is told.
   const bool full = m_pVideoWriter->failure() == kestu::AviWriter::Failure::kDiskFull;
-  KLOG("camera", "recording stopped: %s\n", full ? "the disk is full" : "the clip could not be written");
+  KLOG("camera", "recording stopped: %s", full ? "the disk is full" : "the clip could not be written");
   StopRecording();
   m_overlay.ShowNotice(full ? kDiskFull : kClipStopped, GetTickCount());
   ShowShutterIdle();

@@ -357,7 +357,9 @@ LRESULT CkestuCamWnd::OnSysCommand(HWND hWnd, UINT message, WPARAM wParam, LPARA
     KLOG("app", "restore requested");
     PostMessage(hWnd, kMsgRestoreView, 0, 0);
   }
-  return DefWindowProc(hWnd, message, wParam, lParam);
+  const LRESULT result = DefWindowProc(hWnd, message, wParam, lParam);
+  if (wParam == SC_MINIMIZE && IsIconic(hWnd)) KLOG("app", "minimised");
+  return result;
 }
 
 LRESULT CkestuCamWnd::OnRestoreView(HWND, UINT, WPARAM, LPARAM) {

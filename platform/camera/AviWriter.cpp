@@ -79,7 +79,7 @@ bool AviWriter::OpenSegment() {
     // FFmpeg only: the other back ends would each try the path and report their own failure.
     if (m_segment.open(m_segmentPath, cv::CAP_FFMPEG, m_openFourcc, m_fps, m_size, m_isColor)) return true;
   } catch (const cv::Exception& e) {
-    KLOG("camera", "video writer for %s refused: %s\n", m_segmentPath.c_str(), e.what());
+    KLOG("camera", "video writer for %s refused: %s", m_segmentPath.c_str(), e.what());
   }
   std::remove(m_segmentPath.c_str());
   return false;
@@ -92,7 +92,7 @@ bool AviWriter::write(const cv::Mat& frame) {
   try {
     m_segment.write(frame);
   } catch (const cv::Exception& e) {
-    KLOG("camera", "writing a frame of %s failed: %s\n", m_path.c_str(), e.what());
+    KLOG("camera", "writing a frame of %s failed: %s", m_path.c_str(), e.what());
     return false;
   }
   if (++m_segmentFrames < m_framesPerSegment) return true;
@@ -106,7 +106,7 @@ bool AviWriter::JoinSegment() {
   try {
     m_segment.release();
   } catch (const cv::Exception& e) {
-    KLOG("camera", "finishing a segment of %s failed: %s\n", m_path.c_str(), e.what());
+    KLOG("camera", "finishing a segment of %s failed: %s", m_path.c_str(), e.what());
   }
   std::optional<AviSegment> segment = ReadAviSegment(m_segmentPath);
   std::remove(m_segmentPath.c_str());
@@ -129,7 +129,7 @@ bool AviWriter::JoinSegment() {
 
 void AviWriter::Fail(int error) {
   m_failure = error == ENOSPC || error == EDQUOT || error == EFBIG ? Failure::kDiskFull : Failure::kWriteFailed;
-  KLOG("camera", "%s stopped growing: %s\n", m_path.c_str(), std::strerror(error));
+  KLOG("camera", "%s stopped growing: %s", m_path.c_str(), std::strerror(error));
   if (m_segment.isOpened()) {
     try {
       m_segment.release();

@@ -10,12 +10,6 @@ out=$2
 
 source "${BASH_SOURCE[0]%/*}/session.sh"
 
-fail() {
-  echo "FAIL: $*"
-  [[ -f $work/app.log ]] && { echo "--- program log"; tail -40 "$work/app.log"; }
-  exit 1
-}
-
 e2e_require Xvfb xdotool import convert identify python3
 e2e_prepare "$program" app,camera
 # Photographs and clips land in the documents folder of the private home.
@@ -28,19 +22,6 @@ video_mode=(105 451)
 resolution_640=(202 451)
 shutter=(732 451)
 middle=(400 240)
-
-tap() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.15
-  xdotool mouseup 1
-  sleep 0.5
-}
-
-shoot() {
-  import -window root "$1" || fail "no screenshot $1"
-}
 
 preview_shown() {
   shoot "$work/poll.png"
@@ -86,6 +67,19 @@ check_jpeg() {
 
 e2e_start "$work/app.log"
 mkdir -p "$out"
+# The time to the first live picture: no controller here, so the camera opens at once and the picture follows
+# the 4 s settle. Measured from the start and from the window showing (the start itself includes making the
+# layer's fresh registry store, which this private folder needs on every run).
+(
+  for _ in $(seq 400); do
+    if grep -q 'first picture' "$work/app.log"; then
+      python3 -c "t = $(date +%s.%N); print('%.2f %.2f' % (t - $launched, t - $shown))" >"$work/first-picture"
+      exit 0
+    fi
+    sleep 0.05
+  done
+) &
+first_picture_watch=$!
 
 # The connecting notice covers the picture area while the camera opens and settles (4 s).
 sleep 1
@@ -101,10 +95,30 @@ mean=$(convert "$out/camera-preview.png" -crop 600x300+100+70 +repage -format '%
 python3 -c "import sys; sys.exit(0 if float('$mean') > 0.2 else 1)" || fail "preview area is dark (mean $mean)"
 echo "preview mean: $mean"
 
+wait "$first_picture_watch"
+[[ -s $work/first-picture ]] || fail "the program never logged its first picture"
+read -r from_start from_window <"$work/first-picture"
+echo "first picture: $from_start s after the start, $from_window s after the window showed"
+# The settle's 4 s and the open step; a wait for a camera that no controller switches would add 5.5 s.
+python3 -c "import sys; sys.exit(0 if $from_window < 6.5 else 1)" || fail "the first picture took $from_window s"
+
 # One tap on the shutter, one photograph at the default 320x240.
 tap "${shutter[@]}"
 wait_count jpg 1
 check_jpeg "$(newest jpg)" 320x240
+
+# Two taps within a second: two photographs, neither replacing the other (the second of the same second is
+# named " (2)").
+xdotool mousemove "${shutter[@]}"
+sleep 0.3
+for _ in 1 2; do
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.3
+done
+wait_count jpg 3
+echo "two quick taps: $(ls "$shots" | grep -c jpg) photographs in all"
 
 # Video mode: the same place becomes record, then record stop.
 tap "${video_mode[@]}"
@@ -115,8 +129,13 @@ for _ in $(seq 40); do
   sleep 0.25
 done
 [[ $(count avi) -ge 1 ]] || fail "no clip file after the record tap"
-started=$(date +%s.%N)
-sleep 3
+# The clip file appears with its first whole second of frames.
+started=$(python3 -c "print($(date +%s.%N) - 1.0)")
+sleep 1.5
+# The recording mark (red dot and mm:ss) in the picture's top-left corner.
+shoot "$out/camera-recording.png"
+echo "screenshot: $out/camera-recording.png"
+sleep 1.5
 tap "${shutter[@]}"
 stopped=$(date +%s.%N)
 wait_count avi 1
@@ -172,7 +191,7 @@ sleep 0.5
 preview_shown && fail "the preview stayed up while the camera restarted"
 wait_preview "the resolution change"
 tap "${shutter[@]}"
-wait_count jpg 2
+wait_count jpg 4
 check_jpeg "$(newest jpg)" 640x480
 # Back to video mode, which the settings keep.
 tap "${video_mode[@]}"

@@ -1,11 +1,44 @@
 # Sourced by the end-to-end scripts: the tool check, a private folder with its own platform.ini and a copy of
-# the program, a virtual 800x480 display, the program's start up to its window and its end on SIGTERM.
-# Sets work (the private folder), app_pid (the running program) and DISPLAY; the caller defines fail.
+# the program, a virtual 800x480 display, the program's start up to its window and its end, taps, screenshots.
+# Sets work (the private folder), app_pid (the running program) and DISPLAY; fail shows the tail of app_log.
 
 work=
 display_pid=
 app_pid=
 app_cmd=()
+launched=
+shown=
+app_log=
+
+fail() {
+  echo "FAIL: $*"
+  [[ -n $app_log && -f $app_log ]] && { echo "--- program log"; tail -40 "$app_log"; }
+  exit 1
+}
+
+# A finger's tap at screen x y: a short hold, then time for the program to answer.
+tap() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+  sleep 0.5
+}
+
+# A screenshot of the whole screen.
+shoot() {
+  import -window root "$1" || fail "no screenshot $1"
+}
+
+# e2e_wait_for <pattern> <file>: 0 once the pattern shows up in the file, 1 after 5 s without it.
+e2e_wait_for() {
+  for _ in $(seq 50); do
+    grep -q "$1" "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 e2e_cleanup() {
   if [[ -n $app_pid ]]; then
@@ -27,14 +60,14 @@ e2e_require() {
   done
 }
 
-# e2e_prepare <kestuCam> <log channels>: the private folder and an X display.
+# e2e_prepare <kestuCam> <log channels> [more platform.ini lines]: the private folder and an X display.
 e2e_prepare() {
   e2e_folder "$@"
   e2e_display
 }
 
-# e2e_folder <kestuCam> <log channels>: the private folder. The program writes config/ beside itself, so it
-# runs from a copy there; the skin file it reads at run time goes along.
+# e2e_folder <kestuCam> <log channels> [more platform.ini lines]: the private folder. The program writes config/
+# beside itself, so it runs from a copy there; the skin file it reads at run time goes along.
 e2e_folder() {
   work=$(mktemp -d /tmp/kestu-e2e-XXXXXX)
   trap e2e_cleanup EXIT
@@ -58,6 +91,7 @@ volume = simulated
 source = simulated
 [log]
 channels = $2
+${3:-}
 INI
   export KESTU_PLATFORM=$work/platform.ini
   app_cmd=("$work/bin/kestuCam")
@@ -83,13 +117,19 @@ e2e_display() {
 }
 
 # e2e_start <log file>: starts the program (the copy, or the command in app_cmd) and waits for its window to show.
+# Sets launched and shown (the times of the start and of the window showing, in seconds) and app_log.
 e2e_start() {
+  app_log=$1
+  launched=$(date +%s.%N)
   "${app_cmd[@]}" >"$1" 2>&1 &
   app_pid=$!
   local window=
   for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --name '^kestu' 2>/dev/null | head -1)
-    [[ -n $window ]] && return 0
+    if [[ -n $window ]]; then
+      shown=$(date +%s.%N)
+      return 0
+    fi
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start: $(tail -40 "$1")"
     sleep 0.2
   done
@@ -99,6 +139,11 @@ e2e_start() {
 # SIGTERM becomes the main window's close request; the program must end with exit code 0.
 e2e_terminate() {
   kill -TERM "$app_pid"
+  e2e_wait_end
+}
+
+# Waits for the program to end by itself (30 s at most); it must end with exit code 0.
+e2e_wait_end() {
   local status=
   for _ in $(seq 150); do
     if ! kill -0 "$app_pid" 2>/dev/null; then
