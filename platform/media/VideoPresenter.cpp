@@ -12,11 +12,6 @@ namespace {
 
 LONG Lerp(LONG from, LONG extent, float t) { return from + static_cast<LONG>(std::lround(extent * static_cast<double>(t))); }
 
-RECT Within(const RECT& outer, const VMR9NormalizedRect& n) {
-  LONG w = outer.right - outer.left, h = outer.bottom - outer.top;
-  return RECT{Lerp(outer.left, w, n.left), Lerp(outer.top, h, n.top), Lerp(outer.left, w, n.right), Lerp(outer.top, h, n.bottom)};
-}
-
 // Scales the whole of `image` into `to` on the surface.
 void Blit(pixman_image_t* image, pixman_image_t* surface, const RECT& to, pixman_op_t op) {
   int sw = pixman_image_get_width(image), sh = pixman_image_get_height(image);
@@ -37,28 +32,34 @@ void Blit(pixman_image_t* image, pixman_image_t* surface, const RECT& to, pixman
 
 }  // namespace
 
+RECT CVideoPresenter::Place(const RECT& outer, const VMR9NormalizedRect& n) {
+  LONG w = outer.right - outer.left, h = outer.bottom - outer.top;
+  return RECT{Lerp(outer.left, w, n.left), Lerp(outer.top, h, n.top), Lerp(outer.left, w, n.right), Lerp(outer.top, h, n.bottom)};
+}
+
 CVideoPresenter::~CVideoPresenter() {
   Reset();
   ClearOverlay();
 }
 
 bool CVideoPresenter::Offer(GstSample* sample) {
-  GstVideoInfo info;
-  GstCaps* caps = gst_sample_get_caps(sample);
-  bool known = caps && gst_video_info_from_caps(&info, caps);
   std::lock_guard lock(m_mutex);
   bool wasEmpty = m_pPending == nullptr;
   if (m_pPending) gst_sample_unref(m_pPending);
   m_pPending = gst_sample_ref(sample);
-  if (known) {
-    m_size = SIZE{GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info)};
-    gint parN = std::max(1, GST_VIDEO_INFO_PAR_N(&info)), parD = std::max(1, GST_VIDEO_INFO_PAR_D(&info));
-    gint num = 0, den = 0;
-    if (gst_video_calculate_display_ratio(reinterpret_cast<guint*>(&num), reinterpret_cast<guint*>(&den), m_size.cx, m_size.cy,
-                                          parN, parD, 1, 1))
-      m_aspect = SIZE{num, den};
-  }
   return wasEmpty;
+}
+
+void CVideoPresenter::SetNativeCaps(GstCaps* caps) {
+  GstVideoInfo info;
+  if (!caps || !gst_video_info_from_caps(&info, caps)) return;
+  std::lock_guard lock(m_mutex);
+  m_size = SIZE{GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info)};
+  gint parN = std::max(1, GST_VIDEO_INFO_PAR_N(&info)), parD = std::max(1, GST_VIDEO_INFO_PAR_D(&info));
+  gint num = 0, den = 0;
+  if (gst_video_calculate_display_ratio(reinterpret_cast<guint*>(&num), reinterpret_cast<guint*>(&den), m_size.cx, m_size.cy, parN,
+                                        parD, 1, 1))
+    m_aspect = SIZE{num, den};
 }
 
 bool CVideoPresenter::TakeNewest() {
@@ -96,10 +97,10 @@ void CVideoPresenter::Draw(pixman_image_t* surface, const RECT& dest, const VMR9
   pixman_image_t* picture = pixman_image_create_bits(PIXMAN_x8r8g8b8, GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
                                                      static_cast<uint32_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
                                                      GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0));
-  Blit(picture, surface, Within(dest, output), PIXMAN_OP_SRC);
+  Blit(picture, surface, Place(dest, output), PIXMAN_OP_SRC);
   pixman_image_unref(picture);
   gst_video_frame_unmap(&frame);
-  if (m_pOverlay) Blit(m_pOverlay, surface, Within(dest, m_rcOverlay), PIXMAN_OP_OVER);
+  if (m_pOverlay) Blit(m_pOverlay, surface, Place(dest, m_rcOverlay), PIXMAN_OP_OVER);
 }
 
 void CVideoPresenter::SetOverlay(pixman_image_t* image, const RECT& source, bool useKey, COLORREF key, float alpha,

@@ -24,8 +24,12 @@ class CVideoPresenter {
   bool Offer(GstSample* sample);
   // UI thread: makes the newest frame the current one; false when none came since.
   bool TakeNewest();
-  // Size of the last frame offered, 0 x 0 before the first; its display aspect ratio in *aspect.
+  // Any thread: the caps of the stream as it arrives, before it is scaled to fit its place.
+  void SetNativeCaps(GstCaps* caps);
+  // The native picture size, 0 x 0 before the stream's caps came; its display aspect ratio in *aspect.
   SIZE FrameSize(SIZE* aspect = nullptr) const;
+  // Where the picture goes: the `output` part of `dest` (normalised to dest).
+  static RECT Place(const RECT& dest, const VMR9NormalizedRect& output);
   // UI thread: the current frame into `dest` of the surface, its picture into the `output` part of dest
   // (normalised to dest), black in the rest of dest; then the overlay over dest.
   void Draw(pixman_image_t* surface, const RECT& dest, const VMR9NormalizedRect& output) const;
@@ -44,7 +48,7 @@ class CVideoPresenter {
 
   mutable std::mutex m_mutex;      // guards m_pPending and m_size/m_aspect
   GstSample* m_pPending = nullptr; // newest frame not yet taken (owned)
-  SIZE m_size{0, 0};               // size of the newest frame
+  SIZE m_size{0, 0};               // native size of the stream
   SIZE m_aspect{0, 0};             // its display aspect ratio
   GstSample* m_pCurrent = nullptr; // frame being shown (owned; UI thread)
   pixman_image_t* m_pOverlaySource = nullptr;  // copied overlay pixels (owned; UI thread)

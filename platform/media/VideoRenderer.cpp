@@ -24,29 +24,50 @@ VMR9NormalizedRect PictureOutput(const RECT& video, bool set, const RECT& pictur
 
 CVideoRenderer* CVideoRenderer::Create(const ClassRow& row) {
   GstElement* bin = gst_bin_new(nullptr);
+  // Scaling to the picture's place happens on the decoder's thread before the queue: the queue then holds
+  // small frames and the decoder gets its buffers back at once (it copies every frame when they run out).
+  // The conversion to the window's format after the queue works on the drawn size only, and the drawing is
+  // a plain copy.
+  GstElement* scale = gst_element_factory_make("videoscale", nullptr);
+  GstElement* fit = gst_element_factory_make("capsfilter", nullptr);
   GstElement* queue = gst_element_factory_make("queue", nullptr);
   GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
   GstElement* sink = gst_element_factory_make("appsink", nullptr);
-  if (!queue || !convert || !sink) {
-    for (GstElement* e : {queue, convert, sink})
+  if (!scale || !fit || !queue || !convert || !sink) {
+    for (GstElement* e : {scale, fit, queue, convert, sink})
       if (e) gst_object_unref(gst_object_ref_sink(e));
     gst_object_unref(gst_object_ref_sink(bin));
     return nullptr;
   }
+  // The caller places the picture; the frame is stretched to that place, never bordered here.
+  g_object_set(scale, "add-borders", FALSE, nullptr);
+  GstCaps* any = FitCaps(SIZE{0, 0});
+  g_object_set(fit, "caps", any, nullptr);
+  gst_caps_unref(any);
+  // Two seconds ahead, so a demuxer of a badly interleaved file can reach the other streams' first buffers.
   g_object_set(queue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time", GST_SECOND * 2, nullptr);
   // The window surfaces are x8r8g8b8: blue, green, red, unused in memory.
   GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
   g_object_set(sink, "caps", caps, "sync", TRUE, "max-buffers", 2u, "drop", TRUE, "enable-last-sample", FALSE, nullptr);
   gst_caps_unref(caps);
-  gst_bin_add_many(GST_BIN(bin), queue, convert, sink, nullptr);
-  gst_element_link_many(queue, convert, sink, nullptr);
-  auto* renderer = new CVideoRenderer(row, bin, sink);
-  renderer->ExposePad(queue, "sink", row.kind == ClassKind::Vmr9 ? "VMR Input0" : "EVR Input0");
+  gst_bin_add_many(GST_BIN(bin), scale, fit, queue, convert, sink, nullptr);
+  gst_element_link_many(scale, fit, queue, convert, sink, nullptr);
+  auto* renderer = new CVideoRenderer(row, bin, sink, fit);
+  GstPad* input = gst_element_get_static_pad(scale, "sink");
+  renderer->m_pInput = input;
+  renderer->m_probe = gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnInputEvent, renderer, nullptr);
+  renderer->ExposePad(scale, "sink", row.kind == ClassKind::Vmr9 ? "VMR Input0" : "EVR Input0");
   return renderer;
 }
 
-CVideoRenderer::CVideoRenderer(const ClassRow& row, GstElement* bin, GstElement* sink)
-    : CGstFilter(row.clsid, row.kind, bin), m_pSink(sink), m_pAlive(std::make_shared<int>(0)) {
+GstCaps* CVideoRenderer::FitCaps(SIZE size) {
+  GstCaps* caps = gst_caps_new_empty_simple("video/x-raw");
+  if (size.cx > 0 && size.cy > 0) gst_caps_set_simple(caps, "width", G_TYPE_INT, size.cx, "height", G_TYPE_INT, size.cy, nullptr);
+  return caps;
+}
+
+CVideoRenderer::CVideoRenderer(const ClassRow& row, GstElement* bin, GstElement* sink, GstElement* fit)
+    : CGstFilter(row.clsid, row.kind, bin), m_pSink(sink), m_pFit(fit), m_pAlive(std::make_shared<int>(0)) {
   GstAppSinkCallbacks callbacks{};
   callbacks.new_sample = OnSample;
   callbacks.new_preroll = OnPreroll;
@@ -58,7 +79,34 @@ CVideoRenderer::~CVideoRenderer() {
   gst_element_set_state(m_pElement, GST_STATE_NULL);
   GstAppSinkCallbacks none{};
   gst_app_sink_set_callbacks(GST_APP_SINK(m_pSink), &none, nullptr, nullptr);
+  if (m_pInput) {
+    gst_pad_remove_probe(m_pInput, m_probe);
+    gst_object_unref(m_pInput);
+  }
   m_pAlive.reset();
+}
+
+GstPadProbeReturn CVideoRenderer::OnInputEvent(GstPad*, GstPadProbeInfo* info, gpointer self) {
+  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+  if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
+    GstCaps* caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    static_cast<CVideoRenderer*>(self)->m_presenter.SetNativeCaps(caps);
+  }
+  return GST_PAD_PROBE_OK;
+}
+
+void CVideoRenderer::FitScaling() {
+  RECT dest = Destination();
+  RECT place = CVideoPresenter::Place(dest, Windowless() ? m_rcOutput : PictureOutput(dest, m_bPictureDestSet, m_rcPictureDest));
+  SIZE size{place.right - place.left, place.bottom - place.top};
+  // No place yet (or an absurd one): frames come at their own size and are scaled when drawn.
+  if (size.cx <= 0 || size.cy <= 0 || size.cx > 8192 || size.cy > 8192) size = SIZE{0, 0};
+  if (size.cx == m_fitted.cx && size.cy == m_fitted.cy) return;
+  m_fitted = size;
+  GstCaps* caps = FitCaps(size);
+  g_object_set(m_pFit, "caps", caps, nullptr);
+  gst_caps_unref(caps);
 }
 
 HRESULT CVideoRenderer::QueryInterface(REFIID riid, void** ppv) {
@@ -108,9 +156,9 @@ void CVideoRenderer::DrawNow() {
   if (!m_bVisible || !m_hwndClip || !IsWindow(m_hwndClip)) return;
   pixman_image_t* surface = WindowSurface(m_hwndClip);
   if (!surface) return;
-  RECT client{};
-  GetClientRect(m_hwndClip, &client);
-  RECT dest = m_bDestSet ? m_rcDest : client;
+  // The window may have been resized since the place was last fitted.
+  FitScaling();
+  RECT dest = Destination();
   m_presenter.Draw(surface, dest, Windowless() ? m_rcOutput : PictureOutput(dest, m_bPictureDestSet, m_rcPictureDest));
   POINT topLeft{dest.left, dest.top}, bottomRight{dest.right, dest.bottom};
   ClientToScreen(m_hwndClip, &topLeft);
@@ -163,11 +211,13 @@ HRESULT CVideoRenderer::NativeSize(LONG* width, LONG* height) {
 void CVideoRenderer::SetDestination(const RECT& rect) {
   m_rcDest = rect;
   m_bDestSet = true;
+  FitScaling();
 }
 
 void CVideoRenderer::SetPictureDestination(const RECT& rect) {
   m_rcPictureDest = rect;
   m_bPictureDestSet = true;
+  FitScaling();
 }
 
 RECT CVideoRenderer::PictureDestination() {
@@ -185,7 +235,10 @@ RECT CVideoRenderer::Destination() {
   return client;
 }
 
-void CVideoRenderer::SetClippingWindow(HWND hwnd) { m_hwndClip = hwnd; }
+void CVideoRenderer::SetClippingWindow(HWND hwnd) {
+  m_hwndClip = hwnd;
+  FitScaling();
+}
 void CVideoRenderer::SetVisible(bool visible) { m_bVisible = visible; }
 
 HRESULT CVideoRenderer::SetNumberOfStreams(DWORD streams) {
@@ -203,6 +256,7 @@ HRESULT CVideoRenderer::GetNumberOfStreams(DWORD* streams) {
 HRESULT CVideoRenderer::SetRenderingMode(DWORD mode) {
   if (mode != VMR9Mode_Windowed && mode != VMR9Mode_Windowless) return E_INVALIDARG;
   m_dwRenderingMode = mode;
+  FitScaling();
   return S_OK;
 }
 
@@ -286,6 +340,7 @@ HRESULT CVideoRenderer::SetOutputRect(DWORD stream, const VMR9NormalizedRect* re
   if (!rect) return E_POINTER;
   if (stream >= m_dwStreams) return E_INVALIDARG;
   if (stream == 0) m_rcOutput = *rect;
+  FitScaling();
   return S_OK;
 }
 
@@ -413,6 +468,7 @@ HRESULT CVideoRenderer::SetStreamOutputRect(DWORD stream, const MFVideoNormalize
   if (!rect) return E_POINTER;
   if (stream != 0) return E_INVALIDARG;
   m_rcOutput = VMR9NormalizedRect{rect->left, rect->top, rect->right, rect->bottom};
+  FitScaling();
   return S_OK;
 }
 

@@ -93,7 +93,11 @@ class CVideoRenderer final : public CGstFilter,
   void DrawNow();
 
  private:
-  CVideoRenderer(const ClassRow& row, GstElement* bin, GstElement* sink);
+  CVideoRenderer(const ClassRow& row, GstElement* bin, GstElement* sink, GstElement* fit);
+  static GstCaps* FitCaps(SIZE size);
+  static GstPadProbeReturn OnInputEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+  // Asks the converter for frames at the size of the picture's place, when that changed.
+  void FitScaling();
   ~CVideoRenderer() override;
   static GstFlowReturn OnSample(GstAppSink* sink, gpointer self);
   static GstFlowReturn OnPreroll(GstAppSink* sink, gpointer self);
@@ -102,6 +106,10 @@ class CVideoRenderer final : public CGstFilter,
   bool PictureSize(SIZE* size, SIZE* aspect);
 
   GstElement* m_pSink;                   // the appsink inside the bin (owned by the bin)
+  GstElement* m_pFit;                    // caps filter giving the converter the drawn size (owned by the bin)
+  GstPad* m_pInput = nullptr;            // the converter's input, watched for the native caps (owned ref)
+  gulong m_probe = 0;                    // that watch
+  SIZE m_fitted{0, 0};                   // size asked of the converter, 0 x 0 for the frame's own
   CVideoPresenter m_presenter;           // frames and overlay
   std::shared_ptr<int> m_pAlive;         // wake-ups posted to the UI thread hold a weak copy; gone with the renderer
   std::atomic<bool> m_bWakePosted{false};  // a draw is already queued for the UI thread

@@ -25,13 +25,19 @@ int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift
 class VideoRendererTest : public MediaFixture {
  protected:
   // The 320 x 240 clip paused on its first frame in the 320 x 240 window through a windowless VMR-9.
-  void OpenPaused() {
+  // With `place`, the picture's place is set before the first frame comes (frames come scaled to it).
+  void OpenPaused(const VMR9NormalizedRect* place = nullptr) {
     m_graph = NewGraph();
     m_vmr = AddFilter(m_graph, CLSID_VideoMixingRenderer9, u"VMR9");
     IVMRFilterConfig9* config = Query<IVMRFilterConfig9>(m_vmr, IID_IVMRFilterConfig9);
     EXPECT_EQ(config->SetRenderingMode(VMR9Mode_Windowless), S_OK);
     EXPECT_EQ(config->SetNumberOfStreams(4), S_OK);
     config->Release();
+    if (place) {
+      IVMRMixerControl9* mixer = Query<IVMRMixerControl9>(m_vmr, IID_IVMRMixerControl9);
+      EXPECT_EQ(mixer->SetOutputRect(0, place), S_OK);
+      mixer->Release();
+    }
     m_control = Query<IVMRWindowlessControl9>(m_vmr, IID_IVMRWindowlessControl9);
     m_control->SetVideoClippingWindow(m_hwnd);
     ASSERT_TRUE(SUCCEEDED(m_graph->RenderFile(Fixture("clip-h264-aac.mp4").c_str(), nullptr)));
@@ -82,6 +88,20 @@ TEST_F(VideoRendererTest, OutputRectangleKeepsBlackAroundThePicture) {
   EXPECT_EQ(SurfacePixel(m_hwnd, 310, 120), 0u);
   // The test picture is not black at its centre.
   EXPECT_NE(SurfacePixel(m_hwnd, 160, 60), 0u);
+}
+
+TEST_F(VideoRendererTest, FramesScaledToTheirPlaceKeepTheNativeSize) {
+  VMR9NormalizedRect quarter{0.25f, 0.25f, 0.75f, 0.75f};
+  OpenPaused(&quarter);
+  ASSERT_EQ(m_control->RepaintVideo(m_hwnd, nullptr), S_OK);
+  LONG w = 0, h = 0, aw = 0, ah = 0;
+  EXPECT_EQ(m_control->GetNativeVideoSize(&w, &h, &aw, &ah), S_OK);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+  EXPECT_EQ(aw * 3, ah * 4);
+  EXPECT_EQ(SurfacePixel(m_hwnd, 40, 120), 0u);
+  EXPECT_EQ(SurfacePixel(m_hwnd, 160, 20), 0u);
+  EXPECT_NE(SurfacePixel(m_hwnd, 160, 90), 0u);
 }
 
 TEST_F(VideoRendererTest, OverlayHonoursColourKeyAndAlpha) {
