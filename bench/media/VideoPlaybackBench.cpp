@@ -1,8 +1,11 @@
 // Playing the 800 x 480 H.264 clip through the VMR-9 stand-in into an 800 x 480 window, against
-// gst-launch-1.0 decoding the same file into an appsink on the clock, in the same run. Nobody pulls from
-// the reference appsink, so it must not wait at the end for its queue to be emptied (wait-on-eos=false).
-// Counters: CPU milliseconds of each (ours: the whole process; the reference: the child), their ratio
-// (target at most 1.15), and the time from Run to the first frame in the window (target 300 ms).
+// gst-launch-1.0 doing the same work in the same run: the same decode, the conversion to the same BGRx at
+// the same 800 x 480, on the clock, each frame taken by the appsink and dropped (it must not wait at the
+// end for frames nobody pulls: wait-on-eos=false). Ours is measured inside this process after its start,
+// the reference as a whole process, so the reference also pays its start-up (about a third of its CPU
+// here): bench_player compares two whole processes. Counters: medians over the iterations of the CPU
+// milliseconds of each, their ratio (target at most 1.15), and the time from Run to the first frame in
+// the window (target 300 ms).
 #include "platform/base/PlatformConfig.h"
 #include "platform/base/WideText.h"
 #include "platform/host/TestDriver.h"
@@ -13,10 +16,12 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +31,12 @@ double CpuMs(int who) {
   rusage usage{};
   getrusage(who, &usage);
   return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 uint32_t CentrePixel(HWND hwnd) {
@@ -82,9 +93,10 @@ void BM_Vmr9IntoWindowVersusGstLaunch(benchmark::State& state) {
   ShowWindow(hwnd, SW_SHOW);
   kestu::test::PumpUntilIdle();
   const std::string reference = "gst-launch-1.0 -q filesrc location=" + kClip +
-                                " ! decodebin ! videoconvert ! videoscale ! appsink sync=true wait-on-eos=false"
+                                " ! qtdemux ! h264parse ! avdec_h264 ! videoscale ! video/x-raw,width=800,height=480"
+                                " ! videoconvert ! video/x-raw,format=BGRx ! appsink sync=true max-buffers=1 drop=true wait-on-eos=false"
                                 " > /dev/null 2>&1";
-  double ours = 0, theirs = 0, firstFrame = 0;
+  std::vector<double> ours, theirs, firstFrame;
   for (auto _ : state) {
     // Black the window so the first frame shows as a change.
     pixman_image_t* surface = kestu::WindowSurface(hwnd);
@@ -92,20 +104,20 @@ void BM_Vmr9IntoWindowVersusGstLaunch(benchmark::State& state) {
     pixman_rectangle16_t all = {0, 0, 800, 480};
     pixman_image_fill_rectangles(PIXMAN_OP_SRC, surface, &black, 1, &all);
     double cpu0 = CpuMs(RUSAGE_SELF);
-    firstFrame += PlayThroughVmr(hwnd);
-    ours += CpuMs(RUSAGE_SELF) - cpu0;
+    firstFrame.push_back(PlayThroughVmr(hwnd));
+    ours.push_back(CpuMs(RUSAGE_SELF) - cpu0);
     double child0 = CpuMs(RUSAGE_CHILDREN);
     if (std::system(reference.c_str()) != 0) state.SkipWithError("gst-launch-1.0 failed");
-    theirs += CpuMs(RUSAGE_CHILDREN) - child0;
+    theirs.push_back(CpuMs(RUSAGE_CHILDREN) - child0);
   }
-  double n = static_cast<double>(state.iterations());
-  state.counters["ours_cpu_ms"] = ours / n;
-  state.counters["gst_launch_cpu_ms"] = theirs / n;
-  state.counters["cpu_ratio"] = theirs > 0 ? ours / theirs : 0;
-  state.counters["first_frame_ms"] = firstFrame / n;
+  const double oursMs = Median(ours), theirsMs = Median(theirs);
+  state.counters["ours_cpu_ms_median"] = oursMs;
+  state.counters["gst_launch_cpu_ms_median"] = theirsMs;
+  state.counters["cpu_ratio"] = theirsMs > 0 ? oursMs / theirsMs : 0;
+  state.counters["first_frame_ms_median"] = Median(firstFrame);
   DestroyWindow(hwnd);
 }
-BENCHMARK(BM_Vmr9IntoWindowVersusGstLaunch)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Vmr9IntoWindowVersusGstLaunch)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
