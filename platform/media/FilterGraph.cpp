@@ -77,6 +77,8 @@ GstBusSyncReply CFilterGraph::OnBusMessage(GstBus*, GstMessage* message, gpointe
     default:
       break;
   }
+  // A dropped message is the handler's to free; each one holds its source element alive.
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 

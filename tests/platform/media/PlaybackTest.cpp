@@ -1,6 +1,11 @@
 // Playback on GStreamer's real clock: clips of two seconds, played through the clocked null audio output.
 #include "MediaFixture.h"
 
+#include "platform/media/FilterGraph.h"
+#include "platform/media/GstFilter.h"
+
+#include <memory>
+
 namespace {
 
 struct Player {
@@ -104,4 +109,27 @@ TEST_F(PlaybackTest, VolumeTakesHundredthsOfADecibel) {
   EXPECT_EQ(volume, -10000);  // the last valid one
   audio->Release();
   Close(p);
+}
+
+TEST_F(PlaybackTest, ReleasedGraphFreesItsPipelineAndEveryElement) {
+  // Every message the pipeline posts refers to its source element, so one kept message keeps an element,
+  // and with it the decoders' buffers, alive after the graph is gone.
+  Player p = Open("clip-h264-aac.mp4");
+  ASSERT_TRUE(SUCCEEDED(p.control->Run()));
+  EXPECT_EQ(WaitEvent(p.graph, 10000), EC_COMPLETE);
+  auto* graph = static_cast<kestu::CFilterGraph*>(p.graph);
+  std::vector<GstElement*> elements{graph->Pipeline()};
+  for (kestu::CGstFilter* filter : graph->Filters()) elements.push_back(filter->Element());
+  ASSERT_GT(elements.size(), 3u);
+  // Weak pointers clear themselves when their object is finalized.
+  auto watched = std::make_unique<gpointer[]>(elements.size());
+  for (size_t i = 0; i < elements.size(); ++i) {
+    watched[i] = elements[i];
+    g_object_add_weak_pointer(G_OBJECT(elements[i]), &watched[i]);
+  }
+  Close(p);
+  for (size_t i = 0; i < elements.size(); ++i) {
+    EXPECT_EQ(watched[i], nullptr) << "element " << i << " still alive";
+    if (watched[i]) g_object_remove_weak_pointer(G_OBJECT(watched[i]), &watched[i]);
+  }
 }
