@@ -1,14 +1,20 @@
 #include "platform/base/PlatformConfig.h"
 
+#include "platform/base/RegularFile.h"
+
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 
 namespace kestu {
 namespace {
+
+constexpr size_t kMaxConfigBytes = 1u << 20;
 
 using Table = std::map<std::string, std::string>;  // "section.key" in lower case -> value
 
@@ -49,7 +55,13 @@ void LoadLocked() {
   Table& table = S().file;
   table.clear();
   S().loaded = true;
-  std::ifstream in(ConfigPath());
+  // Only a regular file of sensible size: a FIFO or a device named by KESTU_PLATFORM must not hold the start.
+  std::string path = ConfigPath();
+  auto text = ReadRegularFile(path, kMaxConfigBytes);
+  if (!text && errno != ENOENT)
+    std::fprintf(stderr, "kestu: %s is not a readable file of at most %zu bytes; using the defaults\n", path.c_str(),
+                 kMaxConfigBytes);
+  std::istringstream in(text.value_or(std::string()));
   std::string line, section;
   while (std::getline(in, line)) {
     std::string t = Trim(line);
@@ -91,6 +103,21 @@ long PlatformConfigInt(std::string_view section, std::string_view key, long fall
   char* end = nullptr;
   long n = std::strtol(v.c_str(), &end, 0);
   return end == v.c_str() ? fallback : n;
+}
+
+long PlatformConfigIntInRange(std::string_view section, std::string_view key, long fallback, long lowest,
+                              long highest) {
+  std::string v = PlatformConfigString(section, key);
+  if (v.empty()) return fallback;
+  char* end = nullptr;
+  errno = 0;
+  long n = std::strtol(v.c_str(), &end, 0);
+  while (end && (*end == ' ' || *end == '\t')) ++end;
+  if (end != v.c_str() && *end == 0 && errno == 0 && n >= lowest && n <= highest) return n;
+  std::fprintf(stderr, "kestu: platform.ini [%.*s] %.*s = %s is not a number from %ld to %ld; using %ld\n",
+               static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data(), v.c_str(),
+               lowest, highest, fallback);
+  return fallback;
 }
 
 bool PlatformConfigBool(std::string_view section, std::string_view key, bool fallback) {

@@ -9,6 +9,10 @@ namespace kestu {
 
 std::string PlatformConfigString(std::string_view section, std::string_view key, std::string_view fallback = {});
 long PlatformConfigInt(std::string_view section, std::string_view key, long fallback);
+// For values the layer can only honour within limits: anything else (not a number, out of range) is refused
+// with one line on standard error, and fallback is used.
+long PlatformConfigIntInRange(std::string_view section, std::string_view key, long fallback, long lowest,
+                              long highest);
 bool PlatformConfigBool(std::string_view section, std::string_view key, bool fallback);
 // Tests and tools set values in memory; an override wins over the file.
 void PlatformConfigOverride(std::string_view section, std::string_view key, std::string_view value);

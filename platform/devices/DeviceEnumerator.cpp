@@ -1,6 +1,7 @@
 #include "platform/devices/DeviceEnumerator.h"
 
 #include "platform/base/PlatformConfig.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/WideText.h"
 #include "platform/devices/SetupApi.h"
 #include "platform/devices/SimulatedCamera.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace kestu {
 namespace {
@@ -16,9 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ReadSysfsText(const fs::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
+  std::string text = ReadRegularFile(file.string(), 64 << 10).value_or(std::string());
+  std::string line = text.substr(0, text.find('\n'));
   while (!line.empty() && (line.back() == '\n' || line.back() == ' ' || line.back() == '\r')) line.pop_back();
   return line;
 }

@@ -3,8 +3,10 @@
 #include "platform/base/LayerFolders.h"
 #include "platform/base/Log.h"
 #include "platform/base/PlatformConfig.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/TextCompare.h"
 #include "platform/sys/Drives.h"
+#include "platform/sys/MountText.h"
 #include "platform/sys/SpecialFolders.h"
 
 #include <dirent.h>
@@ -14,11 +16,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace kestu {
 namespace {
+
+// Far above any real mount table (a few hundred lines of about 150 bytes).
+constexpr size_t kMaxMountTableBytes = 16u << 20;
 
 std::string RealFolder(const std::string& path) {
   char buf[PATH_MAX];
@@ -33,47 +37,9 @@ bool Holds(const std::string& root, const std::string& path) {
   return path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/');
 }
 
-// Mount table fields escape blanks and backslashes as octal.
-std::string Unescape(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 3 < s.size()) {
-      int v = 0;
-      bool ok = true;
-      for (size_t k = 1; k <= 3; ++k) {
-        if (i + k >= s.size() || s[i + k] < '0' || s[i + k] > '7') ok = false;
-        else v = v * 8 + (s[i + k] - '0');
-      }
-      if (ok) {
-        out.push_back(static_cast<char>(v));
-        i += 3;
-        continue;
-      }
-    }
-    out.push_back(s[i]);
-  }
-  return out;
-}
-
-// Labels in /dev/disk/by-label use \xHH for unsafe bytes.
-std::string UnescapeHex(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x') {
-      out.push_back(static_cast<char>(std::strtol(s.substr(i + 2, 2).c_str(), nullptr, 16)));
-      i += 3;
-    } else {
-      out.push_back(s[i]);
-    }
-  }
-  return out;
-}
-
 std::string ReadFirstLine(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
+  std::string text = ReadRegularFile(path, 64 << 10).value_or(std::string());
+  return text.substr(0, text.find('\n'));
 }
 
 bool IsNetworkFileSystem(const std::string& fs) {
@@ -133,7 +99,7 @@ std::string LabelOfDevice(const std::string& devNumber) {
     std::string name = dev.substr(dev.rfind('/') + 1);
     std::string numbers = ReadFirstLine("/sys/class/block/" + name + "/dev");
     if (numbers == devNumber) {
-      label = UnescapeHex(entry->d_name);
+      label = UnescapeLabelName(entry->d_name);
       break;
     }
   }
@@ -180,7 +146,10 @@ CDriveTable& CDriveTable::Instance() {
 std::vector<CDriveTable::Mount> CDriveTable::ReadMounts(bool volumesOnly) const {
   std::vector<Mount> mounts;
   // The mount table can be replaced by a file of the same format, so tests can mount and unmount volumes.
-  std::ifstream in(PlatformConfigString("drives", "mount_table", "/proc/self/mountinfo"));
+  // Only a regular file within a bound is read: a FIFO or a device named there would hold the start for ever.
+  std::istringstream in(
+      ReadRegularFile(PlatformConfigString("drives", "mount_table", "/proc/self/mountinfo"), kMaxMountTableBytes)
+          .value_or(std::string()));
   std::string line;
   std::string runMedia = "/run/media/" + UserName() + "/";
   while (std::getline(in, line)) {
@@ -190,7 +159,7 @@ std::vector<CDriveTable::Mount> CDriveTable::ReadMounts(bool volumesOnly) const 
     bool separated = false;
     while (!separated && fields >> word) separated = word == "-";
     Mount m;
-    m.point = Unescape(point);
+    m.point = UnescapeMountField(point);
     m.devNumber = dev;
     fields >> m.fileSystem;
     if (!separated || m.fileSystem.empty() || m.point.empty() || m.point[0] != '/') continue;  // not a mount line

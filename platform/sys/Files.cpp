@@ -1,6 +1,7 @@
 #include "platform/sys/Files.h"
 
 #include "platform/base/PlatformConfig.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/WideText.h"
 #include "platform/sys/Drives.h"
 #include "platform/sys/KernelObject.h"
@@ -102,6 +103,12 @@ HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD shareMode, void* security, D
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
+  // A FIFO, socket or device where the program expects a file would block its open or its reads, or never
+  // end: it is refused before it is opened.
+  if (existed && !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
   if (existed && disposition == CREATE_NEW) {
     SetLastError(ERROR_FILE_EXISTS);
     return INVALID_HANDLE_VALUE;
@@ -123,14 +130,21 @@ HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD shareMode, void* security, D
   // access the caller asked for.
   if ((extra & O_TRUNC) && mode == O_RDONLY) mode = O_RDWR;
   if (existed && S_ISDIR(st.st_mode)) extra &= ~(O_CREAT | O_TRUNC);
-  int fd = open(linux->c_str(), mode | extra, 0666);
+  // Without blocking, and checked again on the open file, for one swapped in after the look above.
+  int fd = open(linux->c_str(), mode | extra | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) {
     int error = errno;
     if (error == EEXIST) SetLastError(ERROR_FILE_EXISTS);
+    else if (error == ENXIO) SetLastError(ERROR_ACCESS_DENIED);  // a FIFO with no reader, opened for writing
     else kestu::SetErrnoError(error, *linux);
     return INVALID_HANDLE_VALUE;
   }
-  fstat(fd, &st);
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+    close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   auto file = std::make_shared<CFileObject>(fd, access, shareMode, st.st_dev, st.st_ino);
   kestu::g_open.push_back(file);
   HANDLE handle = kestu::RegisterKernelObject(file);
@@ -417,6 +431,23 @@ FILE* _wfopen(const WCHAR* path, const WCHAR* mode) {
     errno = ENOENT;
     return nullptr;
   }
-  posix += "e";
-  return std::fopen(linux->c_str(), posix.c_str());
+  // Opened as CreateFile opens: without blocking, and regular files only.
+  struct stat st;
+  if (stat(linux->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  int flags = posix[0] == 'r' ? 0 : O_CREAT | (posix[0] == 'w' ? O_TRUNC : O_APPEND);
+  flags |= posix.find('+') != std::string::npos ? O_RDWR : posix[0] == 'r' ? O_RDONLY : O_WRONLY;
+  int fd = open(linux->c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) return nullptr;
+  if (!kestu::IsRegularFile(fd)) {
+    close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* file = fdopen(fd, posix.c_str());
+  if (!file) close(fd);
+  return file;
 }

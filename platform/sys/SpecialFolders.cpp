@@ -2,6 +2,7 @@
 
 #include "platform/base/LayerFolders.h"
 #include "platform/base/PlatformConfig.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/WideText.h"
 #include "platform/sys/Drives.h"
@@ -12,8 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace kestu {
@@ -30,7 +31,7 @@ std::string XdgConfigHome() {
 // The folder user-dirs.dirs names for key ("XDG_DOCUMENTS_DIR"), with $HOME expanded; none when not named.
 std::optional<std::string> XdgUserDir(const char* key) {
   std::string home = HomeFolder();
-  std::ifstream in(XdgConfigHome() + "/user-dirs.dirs");
+  std::istringstream in(ReadRegularFile(XdgConfigHome() + "/user-dirs.dirs", 1u << 20).value_or(std::string()));
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind(key, 0) != 0 || line.size() <= std::strlen(key) || line[std::strlen(key)] != '=') continue;

@@ -18,10 +18,18 @@ std::vector<RECT> g_monitors;
 bool g_loaded = false;
 bool g_screenSaver = true;
 
+constexpr long kMaxScreenSide = 16384;
+
 // "x,y,width,height" from platform.ini.
 bool ParseBox(const std::string& text, RECT* out) {
   int x, y, w, h;
   if (std::sscanf(text.c_str(), "%d , %d , %d , %d", &x, &y, &w, &h) != 4 || w <= 0 || h <= 0) return false;
+  if (w > kMaxScreenSide || h > kMaxScreenSide || x < -kMaxScreenSide * 4 || x > kMaxScreenSide * 4 ||
+      y < -kMaxScreenSide * 4 || y > kMaxScreenSide * 4) {
+    std::fprintf(stderr, "kestu: platform.ini [screen] second = %s is outside what the screen supports; ignored\n",
+                 text.c_str());
+    return false;
+  }
   *out = {x, y, x + w, y + h};
   return true;
 }
@@ -29,9 +37,10 @@ bool ParseBox(const std::string& text, RECT* out) {
 void LoadLocked() {
   if (g_loaded) return;
   g_loaded = true;
-  long width = kestu::PlatformConfigInt("screen", "width", 800);
-  long height = kestu::PlatformConfigInt("screen", "height", 480);
-  g_monitors = {{0, 0, static_cast<LONG>(width > 0 ? width : 800), static_cast<LONG>(height > 0 ? height : 480)}};
+  // Window surfaces and the SDL host's textures stop at 16384 pixels a side.
+  long width = kestu::PlatformConfigIntInRange("screen", "width", 800, 1, kMaxScreenSide);
+  long height = kestu::PlatformConfigIntInRange("screen", "height", 480, 1, kMaxScreenSide);
+  g_monitors = {{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)}};
   RECT second;
   if (ParseBox(kestu::PlatformConfigString("screen", "second"), &second)) g_monitors.push_back(second);
 }

@@ -2,7 +2,9 @@
 
 #include "platform/base/LastError.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/MountText.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -192,6 +194,36 @@ TEST_F(MountedDrivesTest, ADamagedMountTableGivesNoVolumesAndNoCrash) {
   PlatformConfigOverride("drives", "mount_table", TestRoot() + "/no-such-file");
   ResetDrives();
   EXPECT_TRUE(GetLogicalDrives() & (1u << 2));
+  // Special files are no mount table: a FIFO would hold the start in its open, a device would never end.
+  std::string fifo = TestRoot() + "/mount-fifo";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& special : {fifo, std::string("/dev/urandom"), std::string("/dev/zero")}) {
+    PlatformConfigOverride("drives", "mount_table", special);
+    ResetDrives();
+    EXPECT_EQ(GetLogicalDrives(), (1u << 2) | (1u << 3) | (1u << 4)) << special;
+  }
+}
+
+TEST(MountText, EscapesAreUndoneAndAnythingElseKept) {
+  struct Case {
+    const char* field;
+    const char* point;  // as a mount table field
+    const char* label;  // as a /dev/disk/by-label name
+  } cases[] = {
+      {"Cam\\040Card", "Cam Card", "Cam\\040Card"},
+      {"a\\134b", "a\\b", "a\\134b"},
+      {"x\\x20y", "x\\x20y", "x y"},
+      {"end\\04", "end\\04", "end\\04"},      // cut short: kept as it is
+      {"big\\777", "big\\777", "big\\777"},   // more than a byte
+      {"bad\\x2g", "bad\\x2g", "bad\\x2g"},
+      {"\\", "\\", "\\"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UnescapeMountField(c.field), c.point) << c.field;
+    EXPECT_EQ(UnescapeLabelName(c.field), c.label) << c.field;
+  }
 }
 
 }  // namespace

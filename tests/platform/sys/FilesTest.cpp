@@ -4,6 +4,8 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/KernelObject.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 namespace kestu::test {
@@ -185,6 +187,48 @@ TEST_F(FilesTest, FileInformationNamesOneFolderWhateverTheRoute) {
   EXPECT_FALSE(GetFileInformationByHandle(INVALID_HANDLE_VALUE, &info));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   std::filesystem::remove_all(m_removable + "/b");
+}
+
+}  // namespace
+}  // namespace kestu::test
+
+namespace kestu::test {
+namespace {
+
+class SpecialFilesTest : public SysTest {};
+
+// A FIFO, a device or a socket where a file is expected is refused at once, never waited on or read without end.
+TEST_F(SpecialFilesTest, OnlyRegularFilesOpen) {
+  std::u16string folder = MakeFolder("special");
+  std::string linux = m_home + "/special";
+  ASSERT_EQ(mkfifo((linux + "/fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", linux + "/zero");
+  std::filesystem::create_symlink("/dev/null", linux + "/null");
+  WriteText(linux + "/plain", "text");
+  struct Case {
+    const char16_t* name;
+    bool opens;
+  } cases[] = {{u"\\fifo", false}, {u"\\zero", false}, {u"\\null", false}, {u"\\plain", true}};
+  for (const Case& c : cases) {
+    std::u16string path = folder + c.name;
+    for (DWORD access : {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE}) {
+      for (DWORD disposition : {OPEN_EXISTING, OPEN_ALWAYS, CREATE_ALWAYS}) {
+        HANDLE h = CreateFile(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, 0, nullptr);
+        EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << WideToUtf8(path) << " " << access << " " << disposition;
+        if (h != INVALID_HANDLE_VALUE) {
+          CloseHandle(h);
+        } else {
+          EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+        }
+      }
+    }
+    for (const char16_t* mode : {u"rb", u"r+", u"wb", u"a"}) {
+      FILE* f = _wfopen(path.c_str(), mode);
+      EXPECT_EQ(f != nullptr, c.opens) << WideToUtf8(path) << " " << WideToUtf8(mode);
+      if (f) fclose(f);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(linux + "/fifo"));  // left as it was
 }
 
 }  // namespace
