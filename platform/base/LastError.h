@@ -26,6 +26,7 @@ inline constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
 inline constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
 inline constexpr DWORD ERROR_KEY_DELETED = 1018;
 inline constexpr DWORD ERROR_BADDB = 1009;
+inline constexpr DWORD ERROR_NO_SYSTEM_RESOURCES = 1450;
 
 DWORD GetLastError();
 void SetLastError(DWORD error);

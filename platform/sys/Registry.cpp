@@ -1,5 +1,6 @@
 #include "platform/sys/Registry.h"
 
+#include "platform/base/LastError.h"
 #include "platform/base/LayerFolders.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/WideText.h"
@@ -82,6 +83,9 @@ RegKey* Walk(const RegKey& root, const std::vector<std::u16string>& path) {
   return node;
 }
 
+// About the bytes a value or key name takes in the store file (each unit may be escaped to five bytes).
+size_t StoredSize(std::u16string_view name, size_t dataBytes) { return 32 + name.size() * 5 + dataBytes * 3; }
+
 std::u16string_view ValueName(LPCWSTR name) { return name ? std::u16string_view(name) : std::u16string_view(); }
 
 // Runs a read on the key of a handle: ERROR_INVALID_HANDLE for a bad handle, ERROR_KEY_DELETED when the key
@@ -134,8 +138,19 @@ LONG CopyData(const RegValue& value, DWORD* type, BYTE* data, DWORD* dataSize) {
 void RegistryReload() {
   std::lock_guard<std::mutex> lock(g_keysLock);
   g_keys.clear();
-  g_stores[0].reset();
+  g_stores[0].reset();  // each writes what is pending first
   g_stores[1].reset();
+}
+
+void RegistryFlush() {
+  for (Hive hive : {kUserHive, kMachineHive}) {
+    CRegistryStore* store;
+    {
+      std::lock_guard<std::mutex> lock(g_keysLock);
+      store = g_stores[hive].get();
+    }
+    if (store) store->Flush();
+  }
 }
 
 }  // namespace kestu
@@ -181,11 +196,17 @@ LSTATUS RegCreateKeyEx(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass
   auto open = kestu::Resolve(key);
   if (!open) return ERROR_INVALID_HANDLE;
   auto parts = kestu::SplitPath(subKey);
+  // Deeper trees are refused, so that no store grows past what a load accepts.
+  if (open->path.size() + parts.size() > kestu::kMaxRegistryDepth) return ERROR_INVALID_PARAMETER;
   bool created = false;
   LONG status = kestu::ModifyKey(key, 0, [&](RegKey& base, bool* changed) -> LONG {
     RegKey* node = &base;
     for (auto& name : parts) {
       RegKey* next = node->Child(name);
+      if (!next && !kestu::Store(open->hive).Reserve(kestu::StoredSize(name, 0))) {
+        *changed = created;
+        return ERROR_NO_SYSTEM_RESOURCES;
+      }
       if (!next) {
         auto fresh = std::make_unique<RegKey>();
         fresh->name = name;
@@ -224,7 +245,10 @@ LSTATUS RegQueryValueEx(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, BY
 LSTATUS RegSetValueEx(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize) {
   (void)reserved;
   if (!data && dataSize) return ERROR_INVALID_PARAMETER;
+  auto open = kestu::Resolve(key);
   return kestu::ModifyKey(key, KEY_SET_VALUE, [&](RegKey& k, bool* changed) -> LONG {
+    if (!kestu::Store(open->hive).Reserve(kestu::StoredSize(kestu::ValueName(name), dataSize)))
+      return ERROR_NO_SYSTEM_RESOURCES;
     kestu::RegValue* value = k.Value(kestu::ValueName(name));
     if (!value) {
       k.values.push_back(kestu::RegValue{std::u16string(kestu::ValueName(name)), type, {}});
@@ -286,6 +310,13 @@ LSTATUS RegDeleteKey(HKEY key, LPCWSTR subKey) {
   auto parts = kestu::SplitPath(subKey);
   if (parts.empty()) return ERROR_INVALID_PARAMETER;
   return kestu::ModifyKey(key, 0, [&](RegKey& k, bool* changed) { return DeleteBelow(k, parts, true, changed); });
+}
+
+LSTATUS RegFlushKey(HKEY key) {
+  auto open = kestu::Resolve(key);
+  if (!open) return ERROR_INVALID_HANDLE;
+  kestu::Store(open->hive).Flush();
+  return ERROR_SUCCESS;
 }
 
 LSTATUS RegEnumKeyEx(HKEY key, DWORD index, LPWSTR name, DWORD* nameSize, DWORD* reserved, LPWSTR keyClass,

@@ -38,7 +38,10 @@ inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
 // All return ERROR_SUCCESS or an error code (ERROR_FILE_NOT_FOUND, ERROR_INVALID_HANDLE, ERROR_MORE_DATA,
 // ERROR_NO_MORE_ITEMS, ERROR_ACCESS_DENIED, ERROR_KEY_DELETED, ERROR_BAD_PATHNAME, ERROR_INVALID_PARAMETER).
-// A null or empty subkey opens a new handle to the key itself. Writing values needs KEY_SET_VALUE.
+// A null or empty subkey opens a new handle to the key itself. Writing values needs KEY_SET_VALUE. Keys nest
+// at most 512 deep (ERROR_INVALID_PARAMETER past it); a change that would grow a store past its bound gives
+// ERROR_NO_SYSTEM_RESOURCES. Changes reach the store files at RegFlushKey, when the message loop next has
+// nothing to do, and when the process ends.
 LSTATUS RegOpenKeyEx(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
 LSTATUS RegCreateKeyEx(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
                        void* security, PHKEY result, DWORD* disposition);
@@ -58,11 +61,15 @@ LSTATUS RegEnumKeyEx(HKEY key, DWORD index, LPWSTR name, DWORD* nameSize, DWORD*
                      DWORD* classSize, FILETIME* lastWrite);
 LSTATUS RegEnumValue(HKEY key, DWORD index, LPWSTR name, DWORD* nameSize, DWORD* reserved, DWORD* type, BYTE* data,
                      DWORD* dataSize);
+// Writes the pending changes of the key's store now.
+LSTATUS RegFlushKey(HKEY key);
 
 namespace kestu {
 
 // Closes every open key and forgets the store in memory, so the next access reads the files again (tests
 // simulating a restart, and after [paths] data changed). Keys opened before are invalid afterwards.
 void RegistryReload();
+// Writes the pending changes of both stores (the message loop calls it when it goes idle).
+void RegistryFlush();
 
 }  // namespace kestu

@@ -130,7 +130,28 @@ void SerializeKey(std::string& out, const RegKey& key, unsigned long depth) {
     }
     out.push_back('\n');
   }
-  for (const auto& [folded, child] : key.subkeys) SerializeKey(out, *child, depth + 1);
+}
+
+// Visits every key below root (root first, then each subtree in map order) with its depth. An explicit stack
+// rather than recursion, so no tree, however it was made, can run the thread out of stack.
+template <typename Visit>
+void WalkTree(const RegKey& root, Visit visit) {
+  using Iter = std::map<std::u16string, std::unique_ptr<RegKey>>::const_iterator;
+  struct Level {
+    Iter next, end;
+  };
+  visit(root, 0ul);
+  std::vector<Level> stack{{root.subkeys.begin(), root.subkeys.end()}};
+  while (!stack.empty()) {
+    Level& top = stack.back();
+    if (top.next == top.end) {
+      stack.pop_back();
+      continue;
+    }
+    const RegKey& key = *(top.next++)->second;
+    visit(key, static_cast<unsigned long>(stack.size()));
+    stack.push_back({key.subkeys.begin(), key.subkeys.end()});
+  }
 }
 
 }  // namespace
@@ -147,19 +168,23 @@ RegValue* RegKey::Value(std::u16string_view name) {
 }
 
 size_t RegKey::CountKeys() const {
-  size_t n = 1;
-  for (const auto& [folded, child] : subkeys) n += child->CountKeys();
+  size_t n = 0;
+  WalkTree(*this, [&](const RegKey&, unsigned long) { ++n; });
   return n;
+}
+
+void SealRegistryText(std::string& text) {
+  char trailer[32];
+  std::snprintf(trailer, sizeof(trailer), "end %08x\n", static_cast<unsigned>(Crc32(text)));
+  text.append(trailer);
 }
 
 std::string SerializeRegistry(const RegKey& root) {
   std::string out;
   out.reserve(1 << 16);
   out.append(kHeader);
-  SerializeKey(out, root, 0);
-  char trailer[32];
-  std::snprintf(trailer, sizeof(trailer), "end %08x\n", static_cast<unsigned>(Crc32(out)));
-  out.append(trailer);
+  WalkTree(root, [&](const RegKey& key, unsigned long depth) { SerializeKey(out, key, depth); });
+  SealRegistryText(out);
   return out;
 }
 
@@ -188,7 +213,7 @@ std::optional<std::unique_ptr<RegKey>> ParseRegistry(std::string_view text) {
     std::string_view rest = line.substr(space + 1);
     char kind = line[0];
     if (kind == 'K') {
-      if (!ParseUnits(rest, name) || n == 0 || n > chain.size()) return std::nullopt;
+      if (!ParseUnits(rest, name) || n == 0 || n > chain.size() || n > kMaxRegistryDepth) return std::nullopt;
       chain.resize(n);
       RegKey* parent = chain[n - 1];
       std::u16string folded = FoldedAZ(name);

@@ -18,6 +18,9 @@ struct RegValue {
   std::vector<BYTE> data;   // the bytes exactly as written
 };
 
+// Keys nest at most this deep (as on Windows); a store file with deeper keys is damaged.
+inline constexpr size_t kMaxRegistryDepth = 512;
+
 struct RegKey {
   std::u16string name;                                        // as created (case kept)
   std::map<std::u16string, std::unique_ptr<RegKey>> subkeys;  // folded name -> key; map order is enumeration order
@@ -32,7 +35,9 @@ struct RegKey {
 // or hex),
 // and a trailer with the CRC-32 of everything before it, so that a cut or damaged file is recognised.
 std::string SerializeRegistry(const RegKey& root);
-// None when the text is not a complete, undamaged store.
+// Ends text (a header line and key and value lines) with the checksum trailer that makes it a store file.
+void SealRegistryText(std::string& text);
+// None when the text is not a complete, undamaged store, or nests keys deeper than kMaxRegistryDepth.
 std::optional<std::unique_ptr<RegKey>> ParseRegistry(std::string_view text);
 
 }  // namespace kestu

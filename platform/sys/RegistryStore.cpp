@@ -2,6 +2,7 @@
 
 #include "platform/base/LastError.h"
 #include "platform/base/Log.h"
+#include "platform/base/RegularFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,32 +19,6 @@
 
 namespace kestu {
 namespace {
-
-bool ReadWhole(const std::string& path, std::string& out) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  out.clear();
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof(buf));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return true;
-}
-
-bool WriteWhole(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
@@ -52,26 +28,21 @@ void MakeFolders(const std::string& folder) {
   mkdir(folder.c_str(), 0700);
 }
 
-// Holds the hive's lock file for one change; other processes wait their turn.
-class CHiveLock {
- public:
-  explicit CHiveLock(const std::string& file) {
-    m_fd = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_fd >= 0)
-      while (flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-      }
-  }
-  ~CHiveLock() {
-    if (m_fd >= 0) close(m_fd);
-  }
-
- private:
-  int m_fd;  // the lock file; -1 when the folder is not writable (then only this process writes)
-};
+// Takes the hive's lock file; other processes wait their turn. -1 when the folder is not writable (then only
+// this process writes).
+int LockHive(const std::string& file) {
+  int fd = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0)
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  return fd;
+}
 
 }  // namespace
 
 CRegistryStore::CRegistryStore(std::string file) : m_file(std::move(file)) {}
+
+CRegistryStore::~CRegistryStore() { Flush(); }
 
 CRegistryStore::Identity CRegistryStore::CurrentIdentity() const {
   Identity id;
@@ -132,7 +103,7 @@ void CRegistryStore::RemoveStaleTempFilesLocked() {
     char* end = nullptr;
     long pid = std::strtol(entry->d_name + prefix.size(), &end, 10);
     // A writer that died mid-way left it; a live writer's file is still in use.
-    if (pid > 0 && *end == 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+    if (pid > 0 && (*end == 0 || *end == '-') && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
       unlink((folder + "/" + entry->d_name).c_str());
   }
   closedir(dir);
@@ -141,15 +112,19 @@ void CRegistryStore::RemoveStaleTempFilesLocked() {
 void CRegistryStore::LoadFromFile() {
   RemoveStaleTempFilesLocked();
   Identity id = CurrentIdentity();
-  std::string text;
   m_root = std::make_unique<RegKey>();
+  m_bytes = 0;
   if (id.exists) {
-    // A file that cannot be read is moved aside too, so the next write does not replace it unseen.
-    bool read = ReadWhole(m_file, text);
-    if (auto parsed = read ? ParseRegistry(text) : std::nullopt) {
+    // A file that cannot be read is moved aside too, so the next write does not replace it unseen. Only a
+    // regular file is read (a FIFO would block, a device never end), and only up to the store's bound.
+    auto text = ReadRegularFile(m_file, kMaxStoreBytes);
+    const char* reason = !text ? (errno == EFBIG ? "too large" : errno == EINVAL ? "not a regular file" : "unreadable")
+                               : text->empty() ? "empty" : "damaged";
+    if (auto parsed = text ? ParseRegistry(*text) : std::nullopt) {
       m_root = std::move(*parsed);
+      m_bytes = text->size();
     } else {
-      MoveAsideLocked(!read ? "unreadable" : text.empty() ? "empty" : "damaged");
+      MoveAsideLocked(reason);
       id = CurrentIdentity();
     }
   }
@@ -158,23 +133,17 @@ void CRegistryStore::LoadFromFile() {
 }
 
 void CRegistryStore::RefreshLocked() {
+  // With changes pending this process holds the lock file, so no other writer can have replaced the file.
+  if (m_bDirty) return;
   if (!m_root || !(CurrentIdentity() == m_loaded)) LoadFromFile();
 }
 
 bool CRegistryStore::SaveToFile() {
   std::string folder = FolderOf(m_file);
   MakeFolders(folder);
-  std::string temp = m_file + ".tmp-" + std::to_string(getpid());
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    KLOG("registry", "cannot write %s: %s", temp.c_str(), std::strerror(errno));
-    return false;
-  }
-  bool ok = WriteWhole(fd, SerializeRegistry(*m_root)) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(temp.c_str(), m_file.c_str()) != 0) {
+  std::string text = SerializeRegistry(*m_root);
+  if (!ReplaceFileWith(m_file, text)) {
     KLOG("registry", "cannot replace %s: %s", m_file.c_str(), std::strerror(errno));
-    unlink(temp.c_str());
     return false;
   }
   // The rename itself must reach the disk too.
@@ -184,6 +153,7 @@ bool CRegistryStore::SaveToFile() {
     close(dir);
   }
   m_loaded = CurrentIdentity();
+  m_bytes = text.size();
   return true;
 }
 
@@ -195,14 +165,35 @@ void CRegistryStore::Read(const std::function<void(const RegKey& root)>& reader)
 
 LONG CRegistryStore::Modify(const std::function<LONG(RegKey& root, bool* changed)>& writer) {
   std::lock_guard<std::mutex> lock(m_lock);
-  MakeFolders(FolderOf(m_file));
-  CHiveLock hive(m_file);
-  RefreshLocked();
+  if (!m_bDirty) {
+    MakeFolders(FolderOf(m_file));
+    m_hiveLock = LockHive(m_file);
+    RefreshLocked();
+  }
   bool changed = false;
   LONG result = writer(*m_root, &changed);
-  // A store that cannot be written keeps working in memory for this run; the failure is logged.
-  if (result == ERROR_SUCCESS && changed) SaveToFile();
+  if (changed) m_bDirty = true;
+  if (!m_bDirty) FlushLocked();  // nothing pending: the lock file goes back at once
   return result;
+}
+
+bool CRegistryStore::Reserve(size_t bytes) {
+  if (bytes > kMaxStoreBytes - std::min(m_bytes, kMaxStoreBytes)) return false;
+  m_bytes += bytes;
+  return true;
+}
+
+void CRegistryStore::Flush() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  FlushLocked();
+}
+
+void CRegistryStore::FlushLocked() {
+  // A store that cannot be written keeps working in memory for this run; the failure is logged.
+  if (m_bDirty) SaveToFile();
+  m_bDirty = false;
+  if (m_hiveLock >= 0) close(m_hiveLock);
+  m_hiveLock = -1;
 }
 
 }  // namespace kestu

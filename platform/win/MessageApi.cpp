@@ -4,6 +4,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/LastError.h"
 #include "platform/gdi/Shapes.h"
+#include "platform/sys/Registry.h"
 #include "platform/win/HostBackend.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
@@ -64,6 +65,8 @@ bool Fetch(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
 
 // Blocks until something may have been queued, the next timer is due or the clock reaches limit.
 void WaitForWork(std::optional<ULONGLONG> limit) {
+  // A burst of registry changes ends here: the store is written once, not once per change.
+  kestu::RegistryFlush();
   const ULONGLONG now = kestu::ClockNowMs();
   std::optional<ULONGLONG> due = kestu::TimerTable::Get().NextDue();
   if (limit && (!due || *limit < *due)) due = limit;

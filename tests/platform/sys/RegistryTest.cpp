@@ -2,8 +2,10 @@
 
 #include "platform/base/LastError.h"
 #include "platform/sys/Registry.h"
+#include "platform/sys/RegistryKey.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,6 +198,7 @@ TEST_F(RegistryTest, SurvivesARestart) {
 
 TEST_F(RegistryTest, ADamagedStoreIsMovedAsideAndAFreshOneStarts) {
   RegCloseKey(Create(HKEY_CURRENT_USER, u"Software\\Kept"));
+  RegFlushKey(HKEY_CURRENT_USER);
   std::string good = ReadText(UserFile());
   const std::string damaged[] = {
       "",                                  // empty
@@ -240,6 +243,7 @@ TEST_F(RegistryTest, AWriterKilledMidWayNeverLeavesAHalfStore) {
         char name[16];
         std::snprintf(name, sizeof(name), "w%d", i % 50);
         RegSetValueEx(k, Utf8ToWide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(big.data()), 8000);
+        RegFlushKey(k);
       }
     }
     // Let the child get going, then kill it wherever it is: a different moment each round.
@@ -259,6 +263,7 @@ TEST_F(RegistryTest, AWriterKilledMidWayNeverLeavesAHalfStore) {
 TEST_F(RegistryTest, ChangesFromAnotherProcessAreNotLost) {
   HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Shared");
   SetString(key, u"mine", u"1");
+  RegFlushKey(key);  // what another process sees
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -266,6 +271,7 @@ TEST_F(RegistryTest, ChangesFromAnotherProcessAreNotLost) {
     RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Shared", 0, KEY_ALL_ACCESS, &k);
     std::u16string v = u"2";
     LSTATUS s = RegSetValueEx(k, u"theirs", 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()), 4);
+    RegFlushKey(k);
     _exit(s == ERROR_SUCCESS ? 0 : 1);
   }
   int status = 0;
@@ -278,6 +284,107 @@ TEST_F(RegistryTest, ChangesFromAnotherProcessAreNotLost) {
   RegistryReload();
   EXPECT_EQ(*GetString(HKEY_CURRENT_USER, u"Software\\Shared", u"theirs"), u"2");
   EXPECT_EQ(*GetString(HKEY_CURRENT_USER, u"Software\\Shared", u"mine"), u"3");
+}
+
+// A store file nested depth levels deep, with a valid checksum.
+std::string NestedStore(size_t depth) {
+  std::string text = "kestu-registry 1\n";
+  for (size_t d = 1; d <= depth; ++d) text += "K " + std::to_string(d) + " :k\n";
+  text += "S 1 :leaf :deep\n";
+  SealRegistryText(text);
+  return text;
+}
+
+TEST_F(RegistryTest, AStoreNestedTooDeepIsMovedAside) {
+  struct Case {
+    size_t depth;
+    bool loads;
+  } cases[] = {{511, true}, {512, true}, {513, false}, {60000, false}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(RegistryFolder());
+    std::filesystem::create_directories(RegistryFolder());
+    WriteText(UserFile(), NestedStore(c.depth));
+    RegistryReload();
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"k", 0, KEY_READ, &key), c.loads ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND)
+        << c.depth;
+    RegCloseKey(key);
+    EXPECT_EQ(DamagedFiles().size(), c.loads ? 0u : 1u) << c.depth;
+    // Whatever was loaded is written back whole, and loads again.
+    RegCloseKey(Create(HKEY_CURRENT_USER, u"Software\\After"));
+    RegistryReload();
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\After", 0, KEY_READ, &key), ERROR_SUCCESS) << c.depth;
+    RegCloseKey(key);
+    EXPECT_EQ(DamagedFiles().size(), c.loads ? 0u : 1u) << c.depth;
+  }
+  // Keys cannot be made deeper than a load accepts.
+  std::u16string path;
+  for (int d = 0; d < 512; ++d) path += u"d\\";
+  HKEY key = nullptr;
+  EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, (path + u"x").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                           nullptr),
+            ERROR_INVALID_PARAMETER);
+  RegCloseKey(Create(HKEY_CURRENT_USER, path.c_str()));
+  RegistryReload();
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, ASpecialFileInPlaceOfTheStoreIsMovedAside) {
+  std::filesystem::create_directories(RegistryFolder());
+  ASSERT_EQ(mkfifo(UserFile().c_str(), 0600), 0);  // an open for reading would wait for a writer for ever
+  RegistryReload();
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(DamagedFiles().size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_fifo(DamagedFiles()[0]));
+  RegCloseKey(Create(HKEY_CURRENT_USER, u"Software\\New"));
+  RegistryReload();
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\New", 0, KEY_READ, &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, ABurstOfChangesIsWrittenOnceAndWhole) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Burst");
+  RegFlushKey(key);
+  struct stat before;
+  ASSERT_EQ(stat(UserFile().c_str(), &before), 0);
+  for (int i = 0; i < 100; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "v%d", i);
+    SetString(key, Utf8ToWide(name).c_str(), u"value");
+  }
+  // Not one rewrite of the file per change: it is still the one written before the burst.
+  struct stat during;
+  ASSERT_EQ(stat(UserFile().c_str(), &during), 0);
+  EXPECT_EQ(during.st_ino, before.st_ino);
+  EXPECT_EQ(ReadText(UserFile()).find(":v0 "), std::string::npos);
+  // This process sees its changes at once; the file has them all after the flush.
+  EXPECT_EQ(*GetString(HKEY_CURRENT_USER, u"Software\\Burst", u"v99"), u"value");
+  EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+  std::string text = ReadText(UserFile());
+  EXPECT_NE(text.find(":v0 "), std::string::npos);
+  EXPECT_NE(text.find(":v99 "), std::string::npos);
+  RegCloseKey(key);
+  EXPECT_EQ(RegFlushKey(key), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryTest, TheStoreIsBounded) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Big");
+  std::vector<BYTE> huge(24u << 20, 0x41);
+  EXPECT_EQ(RegSetValueEx(key, u"huge", 0, REG_BINARY, huge.data(), static_cast<DWORD>(huge.size())),
+            ERROR_NO_SYSTEM_RESOURCES);
+  std::vector<BYTE> large(1u << 20, 0x42);
+  EXPECT_EQ(RegSetValueEx(key, u"large", 0, REG_BINARY, large.data(), static_cast<DWORD>(large.size())), ERROR_SUCCESS);
+  RegCloseKey(key);
+  RegistryReload();
+  DWORD size = 0;
+  HKEY reopened = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Big", 0, KEY_READ, &reopened), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueEx(reopened, u"large", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, large.size());
+  EXPECT_EQ(RegQueryValueEx(reopened, u"huge", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(reopened);
 }
 
 TEST_F(RegistryTest, AnUnwritableDataFolderStillGivesAWorkingStore) {
