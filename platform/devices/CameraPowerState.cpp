@@ -1,32 +1,23 @@
 #include "platform/devices/CameraPowerState.h"
 
-#include "platform/base/PlatformConfig.h"
+#include "platform/base/LayerFolders.h"
+#include "platform/base/RegularFile.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 
 namespace kestu {
 namespace {
 
 std::string StateFilePath() { return DeviceStateFolder() + "/camera-power"; }
 
-std::string DefaultRuntimeFolder() {
-  if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg) return xdg;
-  return "/tmp/kestu-" + std::to_string(getuid());
-}
-
 }  // namespace
 
-std::string DeviceStateFolder() {
-  return PlatformConfigString("paths", "runtime", DefaultRuntimeFolder()) + "/kestu-devices";
-}
+std::string DeviceStateFolder() { return RuntimeFolder() + "/kestu-devices"; }
 
 std::optional<CameraPowerState> ReadCameraPowerState() {
-  std::ifstream in(StateFilePath());
+  std::istringstream in(ReadRegularFile(StateFilePath(), 4096).value_or(std::string()));
   CameraPowerState state;
   if (!(in >> state.power >> state.serial)) return std::nullopt;
   state.power = state.power == 1 ? 1 : 0;
@@ -34,26 +25,12 @@ std::optional<CameraPowerState> ReadCameraPowerState() {
 }
 
 bool WriteCameraPowerCommand(int power) {
-  std::error_code ec;
-  std::filesystem::create_directories(DeviceStateFolder(), ec);
+  mkdir(DeviceStateFolder().c_str(), 0700);
   CameraPowerState state = ReadCameraPowerState().value_or(CameraPowerState{});
   state.power = power == 1 ? 1 : 0;
   ++state.serial;
-  // Write beside the file and rename over it, so a reader never sees half a state.
-  std::string path = StateFilePath();
-  std::string temp = path + "." + std::to_string(getpid()) + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << state.power << ' ' << state.serial << '\n';
-    out.flush();
-    if (!out) {
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) std::remove(temp.c_str());
-  return !ec;
+  // A new file beside it, renamed over it: a reader never sees half a state, and nothing planted is followed.
+  return ReplaceFileWith(StateFilePath(), std::to_string(state.power) + ' ' + std::to_string(state.serial) + '\n');
 }
 
 }  // namespace kestu

@@ -13,7 +13,7 @@ struct CameraPowerState {
   unsigned long serial = 0;  // counts the switch commands, so a reader notices every new command
 };
 
-// <runtime>/kestu-devices, from [paths] runtime.
+// <runtime>/kestu-devices in the checked runtime folder (RuntimeFolder).
 std::string DeviceStateFolder();
 // Nothing when the file is missing or unreadable.
 std::optional<CameraPowerState> ReadCameraPowerState();

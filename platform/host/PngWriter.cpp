@@ -1,5 +1,7 @@
 #include "platform/host/PngWriter.h"
 
+#include "platform/base/RegularFile.h"
+
 #include <zlib.h>
 
 #include <cstdint>
@@ -56,16 +58,7 @@ bool WritePng(const std::string& path, pixman_image_t* image) {
   Chunk(file, "IDAT", packed);
   Chunk(file, "IEND", {});
 
-  std::string temp = path + ".part";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return ReplaceFileWith(path, std::string(file.begin(), file.end()), false);
 }
 
 }  // namespace kestu

@@ -3,6 +3,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/LayerFolders.h"
 #include "platform/base/PlatformConfig.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/WideText.h"
 #include "platform/win/MessageQueue.h"
@@ -21,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -180,14 +180,8 @@ void PublishLocalWindows() {
   std::lock_guard<std::mutex> lock(g_lock);
   if (g_socket < 0) return;
   // Written beside and renamed, so a reader never sees half a list.
-  std::string path = ListPath(g_folder, getpid());
-  std::string temp = path + ".new";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << list.str();
-    if (!out) return;
-  }
-  rename(temp.c_str(), path.c_str());
+  // Written beside and renamed, so a reader never sees half a list; it lives only as long as this process.
+  ReplaceFileWith(ListPath(g_folder, getpid()), list.str(), false);
 }
 
 HWND FindRemoteWindow(LPCWSTR className, LPCWSTR windowName) {
@@ -206,7 +200,7 @@ HWND FindRemoteWindow(LPCWSTR className, LPCWSTR windowName) {
       RemoveFilesOf(folder, pid);  // left behind by a process that died
       continue;
     }
-    std::ifstream in(ListPath(folder, pid));
+    std::istringstream in(ReadRegularFile(ListPath(folder, pid), 4u << 20).value_or(std::string()));
     std::string line;
     while (std::getline(in, line)) {
       size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);

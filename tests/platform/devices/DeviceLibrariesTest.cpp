@@ -8,6 +8,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -142,14 +143,41 @@ TEST_F(SimulatedCameraPower, SwitchOutlivesTheLibraryAndTheProcess) {
   EXPECT_FALSE(CameraPresent());
 }
 
-TEST_F(SimulatedCameraPower, UnwritableRuntimeFolderFailsQuietly) {
+TEST_F(SimulatedCameraPower, AnUnusableRuntimeFolderGivesWayToAPrivateOne) {
   std::string blocker = kestu::test::TestRoot() + "/blocker";
   std::ofstream(blocker) << "a file where the folder should be";
   kestu::test::WriteDevicePlatformIni({"[paths]", "runtime = " + blocker});
-  EXPECT_EQ(AtomPower("_ATOM_Power_On", 3), 0);
-  EXPECT_EQ(InpoutCameraPower(1), 0);
-  Sleep(1000);
-  EXPECT_FALSE(CameraPresent());
+  EXPECT_EQ(AtomPower("_ATOM_Power_On", 3), 1);
+  EXPECT_EQ(InpoutCameraPower(0), 1);
+  EXPECT_TRUE(std::filesystem::exists(kestu::test::TestRoot() + "/data/run/kestu-devices/camera-power"));
+}
+
+// Another local user made the runtime folder first (as /tmp/kestu-<uid> can be, without XDG_RUNTIME_DIR) and
+// filled it with links to the user's files: the libraries neither use it nor follow the links.
+TEST_F(SimulatedCameraPower, AnotherUsersRuntimeFolderIsNotTrusted) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as a second user needs root";
+  namespace fs = std::filesystem;
+  const std::string root = kestu::test::TestRoot();
+  const std::string planted = root + "/planted-runtime";
+  const std::string victim = root + "/victim";
+  fs::remove_all(planted);
+  fs::create_directories(planted + "/kestu-devices");
+  std::ofstream(victim) << "precious";
+  fs::create_symlink(victim, planted + "/kestu-devices/camera-power");
+  // The name this process's temporary file once had.
+  fs::create_symlink(victim, planted + "/kestu-devices/camera-power." + std::to_string(getpid()) + ".tmp");
+  for (const auto& entry : fs::recursive_directory_iterator(planted))
+    ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(planted.c_str(), 65534, 65534), 0);
+  fs::permissions(planted, fs::perms::all);
+  fs::permissions(planted + "/kestu-devices", fs::perms::all);
+
+  kestu::test::WriteDevicePlatformIni({"[paths]", "runtime = " + planted});
+  EXPECT_EQ(AtomPower("_ATOM_Power_On", 3), 1);
+  EXPECT_EQ(InpoutCameraPower(0), 1);
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  EXPECT_TRUE(fs::is_regular_file(root + "/data/run/kestu-devices/camera-power"));
 }
 
 TEST(VolumeLibrary, SimulatedMasterKeepsLevelAndMute) {

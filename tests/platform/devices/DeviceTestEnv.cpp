@@ -12,7 +12,8 @@ namespace kestu::test {
 
 void WriteDevicePlatformIni(const std::vector<std::string>& extraLines) {
   std::ofstream out(std::getenv("KESTU_PLATFORM"), std::ios::trunc);
-  out << "[paths]\nruntime = " << TestRoot() << "/runtime\n[devices]\nvolume = simulated\n";
+  out << "[paths]\nruntime = " << TestRoot() << "/runtime\ndata = " << TestRoot()
+      << "/data\n[devices]\nvolume = simulated\n";
   for (const std::string& line : extraLines) out << line << "\n";
   out.close();
   PlatformConfigReload();
