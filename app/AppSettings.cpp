@@ -4,6 +4,7 @@
 #include "foundation/StoredTextFile.h"
 #include "foundation/SystemQueries.h"
 #include "platform/base/FormatWide.h"
+#include "platform/base/Log.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/WideText.h"
 #include "platform/sys/Files.h"
@@ -26,6 +27,9 @@ AppSettings g_settings;
 
 namespace {
 
+// The file holds eight short lines; anything far larger is not a settings file this program wrote.
+constexpr DWORD kMaxFileBytes = 64 * 1024;
+
 // Where a stored field lives in the file, in the order Save writes them.
 struct SettingsKey {
   const WCHAR* name;         // key between the bars, matched without regard to the case of A to Z
@@ -47,6 +51,15 @@ std::u16string SettingsFolder() {
   return folder;
 }
 std::u16string SettingsFile() { return SettingsFolder() + u"\\kestuCam.cfg"; }
+
+bool TooLargeForSettings(const WCHAR* path) {
+  HANDLE hFile = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (hFile == INVALID_HANDLE_VALUE) return false;
+  DWORD high = 0;
+  DWORD low = GetFileSize(hFile, &high);
+  CloseHandle(hFile);
+  return high != 0 || (low != INVALID_FILE_SIZE && low > kMaxFileBytes);
+}
 
 }  // namespace
 
@@ -124,7 +137,12 @@ int AppSettings::Load(int maxVolume) {
       }
     }
   };
-  if (!ReadStoredLines(SettingsFile().c_str(), onLine)) return 0;
+  m_bKeepFile = FALSE;
+  if (TooLargeForSettings(SettingsFile().c_str()) || !ReadStoredLines(SettingsFile().c_str(), onLine)) {
+    m_bKeepFile = GetFileAttributes(SettingsFile().c_str()) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
+    if (m_bKeepFile) kestu::LogPrint("app", "settings file cannot be read; it is kept and not written at exit");
+    return 0;
+  }
 
   // The resolution and the colour index tables of three and fifteen rows; anything else from the file
   // would reach past them, so it falls back to the default row.
@@ -134,6 +152,7 @@ int AppSettings::Load(int maxVolume) {
 }
 
 int AppSettings::Save() {
+  if (m_bKeepFile) return 0;
   CreateDirectory(SettingsFolder().c_str(), nullptr);
   const struct {
     const char* format;

@@ -24,8 +24,11 @@ class AppSettings {
 
   // Reads the settings file; the playback volume becomes maxVolume first, so a file without it keeps the
   // maximum. 1 when the file was read, 0 when it could not be opened (every other field keeps its value).
+  // A file that is there but cannot be read (no permission, not a regular file, far too large) is kept: Save
+  // then leaves it alone rather than replace the user's values with these.
   int Load(int maxVolume);
-  // Writes the settings file; 1 when it was written completely, 0 when it could not be created or written.
+  // Writes the settings file; 1 when it was written completely, 0 when it could not be created or written, or
+  // when Load found a file it could not read.
   int Save();
 
   int GetCameraResolution() const { return m_iCameraResolution; }
@@ -94,6 +97,7 @@ class AppSettings {
   int m_iSubtitleSize = 2;       // subtitle size step, 1 to 6
   int m_iSubtitleColor = 0;      // row of kColorTable
   DWORD m_dwVolume = 0;          // playback volume, 0 to g_maxVolume; the maximum after Load
+  BOOL m_bKeepFile = FALSE;      // the last Load met a file it could not read; Save must not replace it
 
   // One result buffer per text operation, overwritten by its next call.
   WCHAR m_szSkipStepText[kTextCapacity] = {};

@@ -5,6 +5,8 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -231,6 +233,41 @@ TEST(AppSettingsValues, ColourTableMatchesItsRgbTriples) {
 }
 
 
+
+// A settings file that is there but cannot be read keeps the user's values: the defaults are used for the
+// run and the file is never replaced by them.
+TEST_F(SettingsFile, AFileThatCannotBeReadIsKept) {
+  const std::string saved = "\xFF\xFE" + Utf16Le(u"|player.skip|42\r\n");
+  enum Kind { kNoPermission, kFifo, kHuge };
+  for (Kind kind : {kNoPermission, kFifo, kHuge}) {
+    fs::remove_all(m_folder / "config");
+    fs::create_directories(m_folder / "config");
+    if (kind == kNoPermission) {
+      if (geteuid() == 0) continue;  // root reads it all the same
+      WriteFile(saved);
+      fs::permissions(ConfigFile(), fs::perms::none);
+    } else if (kind == kFifo) {
+      ASSERT_EQ(mkfifo(ConfigFile().c_str(), 0600), 0);  // an open for reading would wait for ever
+    } else {
+      WriteFile(saved + std::string(1 << 20, ' '));
+    }
+    AppSettings settings;
+    EXPECT_EQ(settings.Load(100), 0) << kind;
+    EXPECT_EQ(settings.GetSkipStep(), 10) << kind;
+    EXPECT_EQ(settings.Save(), 0) << kind;
+    if (kind == kFifo) {
+      EXPECT_TRUE(fs::is_fifo(ConfigFile()));
+    } else {
+      fs::permissions(ConfigFile(), fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_EQ(ReadFile().substr(0, saved.size()), saved) << kind;
+    }
+  }
+  // Once it is gone, the settings are written again.
+  fs::remove_all(m_folder / "config");
+  AppSettings settings;
+  EXPECT_EQ(settings.Load(100), 0);
+  EXPECT_EQ(settings.Save(), 1);
+}
 
 TEST_F(SettingsFile, AFailedSaveKeepsThePreviousFile) {
   AppSettings settings;
