@@ -8,6 +8,10 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
 
 #include <map>
 #include <mutex>
@@ -53,10 +57,30 @@ std::optional<std::string> SharedObjectName(std::u16string_view name) {
   return FoldedAZ(std::string_view("lib" + base + ".so"));
 }
 
-// A file anyone may write could be swapped for hostile code; such a file is not loaded.
-bool SafeToLoad(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWOTH);
+bool TrustedOwner(const struct stat& st) { return st.st_uid == 0 || st.st_uid == geteuid(); }
+
+// Owned by root or the user and writable by no one else; for folders, root's sticky folders are fine too.
+bool TrustedEntry(const struct stat& st, bool folder) {
+  if (!TrustedOwner(st)) return false;
+  if (!(st.st_mode & (S_IWGRP | S_IWOTH))) return true;
+  return folder && st.st_uid == 0 && (st.st_mode & S_ISVTX);
+}
+
+// Every folder from the root down to folder (a resolved path).
+bool TrustedFolderChain(const std::string& folder) {
+  std::string at = folder;
+  for (;;) {
+    struct stat st;
+    if (stat(at.empty() ? "/" : at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !TrustedEntry(st, true)) return false;
+    if (at.empty()) return true;
+    at.resize(at.rfind('/'));
+  }
+}
+
+std::optional<std::string> Resolved(const std::string& path) {
+  char buf[PATH_MAX];
+  if (!realpath(path.c_str(), buf)) return std::nullopt;
+  return std::string(buf);
 }
 
 std::optional<std::string> Locate(const std::string& wanted) {
@@ -67,8 +91,8 @@ std::optional<std::string> Locate(const std::string& wanted) {
     while (dirent* entry = readdir(dir)) {
       if (EqualsNoCaseAZ(std::string_view(entry->d_name), wanted)) {
         std::string path = folder + "/" + entry->d_name;
-        if (SafeToLoad(path)) {
-          found = path;
+        if (auto trusted = TrustedLibraryPath(path)) {
+          found = *trusted;
           break;
         }
       }
@@ -80,6 +104,20 @@ std::optional<std::string> Locate(const std::string& wanted) {
 }
 
 }  // namespace
+
+std::optional<std::string> TrustedLibraryPath(const std::string& path) {
+  // The rule ssh applies to its own files: whoever could change the file or any folder on its way could
+  // make this process run their code.
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || (S_ISLNK(st.st_mode) && !TrustedOwner(st))) return std::nullopt;
+  size_t slash = path.rfind('/');
+  auto where = Resolved(slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash));
+  auto file = Resolved(path);
+  if (!where || !file || !TrustedFolderChain(*where == "/" ? std::string() : *where)) return std::nullopt;
+  if (stat(file->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !TrustedEntry(st, false)) return std::nullopt;
+  if (!TrustedFolderChain(file->substr(0, file->rfind('/')))) return std::nullopt;
+  return file;
+}
 
 std::string LoadedLibraryPath(HMODULE module) {
   std::lock_guard<std::mutex> lock(g_libLock);

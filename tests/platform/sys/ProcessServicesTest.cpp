@@ -106,5 +106,77 @@ TEST_F(LibraryTest, LoadsFromTrustedFoldersOnly) {
   std::filesystem::remove(own);
 }
 
+// Libraries planted where someone other than root and the user could have put them or could swap them.
+TEST_F(LibraryTest, OnlyLibrariesNobodyElseCouldHavePlantedAreTrusted) {
+  namespace fs = std::filesystem;
+  const std::string base = TestRoot() + "/planted";
+  fs::remove_all(base);
+  const std::string lib = "/usr/lib/x86_64-linux-gnu/libudev.so.1";
+  auto plant = [&](const std::string& folder, fs::perms folderMode, fs::perms fileMode) {
+    fs::create_directories(base + "/" + folder);
+    std::string file = base + "/" + folder + "/libKestuProbe.so";
+    fs::copy_file(lib, file, fs::copy_options::overwrite_existing);
+    fs::permissions(file, fileMode);
+    fs::permissions(base + "/" + folder, folderMode);
+    return file;
+  };
+  const auto rwx = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                   fs::perms::others_exec;
+  const auto rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+  const bool root = geteuid() == 0;
+  struct Case {
+    std::string path;
+    bool trusted;
+  } cases[] = {
+      {plant("good", rwx, rw), true},
+      {plant("group-writable-file", rwx, rw | fs::perms::group_write), false},
+      {plant("world-writable-file", rwx, rw | fs::perms::others_write), false},
+      {plant("world-writable-folder", rwx | fs::perms::others_write, rw), false},
+      {plant("group-writable-folder", rwx | fs::perms::group_write, rw), false},
+      // Others may write a sticky folder but not replace what is in it; only root's such folders count.
+      {plant("sticky", fs::perms::all | fs::perms::sticky_bit, rw), root},
+      {plant("open-parent/inner", rwx, rw), false},
+  };
+  fs::permissions(base + "/open-parent", fs::perms::all);
+  for (const Case& c : cases) EXPECT_EQ(TrustedLibraryPath(c.path).has_value(), c.trusted) << c.path;
+
+  // Links: judged by what they lead to, where they sit and who made them.
+  fs::create_symlink(base + "/good/libKestuProbe.so", base + "/good/link.so");
+  EXPECT_EQ(TrustedLibraryPath(base + "/good/link.so").value_or(""), base + "/good/libKestuProbe.so");
+  fs::create_symlink(base + "/world-writable-file/libKestuProbe.so", base + "/good/to-bad.so");
+  EXPECT_FALSE(TrustedLibraryPath(base + "/good/to-bad.so"));
+  fs::permissions(base + "/world-writable-folder", rwx);
+  fs::create_symlink(base + "/good/libKestuProbe.so", base + "/world-writable-folder/link.so");
+  fs::permissions(base + "/world-writable-folder", rwx | fs::perms::others_write);
+  EXPECT_FALSE(TrustedLibraryPath(base + "/world-writable-folder/link.so"));
+  EXPECT_FALSE(TrustedLibraryPath(base + "/good/missing.so"));
+  EXPECT_TRUE(TrustedLibraryPath(lib));
+  if (!root) GTEST_SKIP() << "another user's files need root to make";
+  // Another user's link, and another user's file, in the user's own folder.
+  fs::create_symlink(base + "/good/libKestuProbe.so", base + "/good/their-link.so");
+  ASSERT_EQ(lchown((base + "/good/their-link.so").c_str(), 65534, 65534), 0);
+  EXPECT_FALSE(TrustedLibraryPath(base + "/good/their-link.so"));
+  std::string theirs = plant("their-file", rwx, rw);
+  ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+  EXPECT_FALSE(TrustedLibraryPath(theirs));
+  ASSERT_EQ(chown((base + "/their-file").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(theirs.c_str(), 0, 0), 0);
+  EXPECT_FALSE(TrustedLibraryPath(theirs));  // their folder: they could swap the file
+}
+
+TEST_F(LibraryTest, AGroupWritableLibraryInTheProgramFolderIsNotLoaded) {
+  namespace fs = std::filesystem;
+  std::string own = ExecutableFolder() + "/libKestuProbe.so";
+  fs::copy_file("/usr/lib/x86_64-linux-gnu/libudev.so.1", own, fs::copy_options::overwrite_existing);
+  fs::permissions(own, fs::perms::group_write, fs::perm_options::add);
+  EXPECT_EQ(LoadLibrary(u"kestuprobe.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  fs::permissions(own, fs::perms::group_write, fs::perm_options::remove);
+  HMODULE probe = LoadLibrary(u"kestuprobe.dll");
+  EXPECT_NE(probe, nullptr);
+  if (probe) FreeLibrary(probe);
+  fs::remove(own);
+}
+
 }  // namespace
 }  // namespace kestu::test
