@@ -1,6 +1,7 @@
 // kestu Cam: the camera and media program of the handheld PCs.
 #include "app/startup/AppObjects.h"
 #include "app/startup/EntryPoint.h"
+#include "platform/host/Host.h"
 
 #include <cstdio>
 #include <cstring>
@@ -43,6 +44,9 @@ int HandleArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (int code = HandleArguments(argc, argv); code >= 0) return code;
+  // Without a display nothing could be shown: the start ends here, said on standard error, before the
+  // single-instance guard exists, so no invisible instance turns the next start away.
+  if (!kestu::DisplayAvailable()) return 1;
   // The process-wide objects exist before the entry point runs and are destroyed in reverse order after it.
   AppObjects objects;
   // The layer's handle of the program module is null.

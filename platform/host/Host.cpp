@@ -12,6 +12,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <string>
 #include <thread>
 
 namespace kestu {
@@ -39,6 +41,15 @@ void WatchTermination() {
 }
 
 }  // namespace
+
+bool DisplayAvailable() {
+  if (PlatformConfigString("host", "type", "sdl") == "headless") return true;
+  std::string why;
+  if (SdlHost::DisplayReachable(&why)) return true;
+  std::fprintf(stderr, "kestu: no usable display (%s); [host] type = headless in platform.ini runs without one\n",
+               why.c_str());
+  return false;
+}
 
 void StartHost() {
   std::string type = PlatformConfigString("host", "type", "sdl");

@@ -78,6 +78,13 @@ std::unique_ptr<SdlHost> SdlHost::Open() {
   return host;
 }
 
+bool SdlHost::DisplayReachable(std::string* why) {
+  // Stays initialised when it works: Open initialises again on top of it, which costs nothing.
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+  *why = SDL_GetError();
+  return false;
+}
+
 SdlHost::~SdlHost() {
   for (auto& [id, c] : m_cursors) SDL_FreeCursor(c);
   for (Output& o : m_outputs) SDL_DestroyWindow(o.m_pWindow);

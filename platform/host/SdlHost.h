@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct SDL_Window;
@@ -20,6 +21,8 @@ class SdlHost : public HostBackend {
  public:
   // Null when SDL cannot open a display.
   static std::unique_ptr<SdlHost> Open();
+  // Whether SDL can reach a display, without showing anything; SDL's reason in *why when it cannot.
+  static bool DisplayReachable(std::string* why);
   ~SdlHost() override;
 
   void Idle() override;
