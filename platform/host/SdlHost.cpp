@@ -79,10 +79,22 @@ std::unique_ptr<SdlHost> SdlHost::Open() {
 }
 
 bool SdlHost::DisplayReachable(std::string* why) {
-  // Stays initialised when it works: Open initialises again on top of it, which costs nothing.
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
-  *why = SDL_GetError();
-  return false;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    *why = SDL_GetError();
+    return false;
+  }
+  // Without a display server SDL falls back to drivers that show nothing; only asking for one by name
+  // (SDL_VIDEODRIVER) makes them a choice.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+  if (invisible && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+    *why = std::string("no display server; SDL could only start its ") + driver + " driver";
+    SDL_Quit();
+    return false;
+  }
+  // Stays initialised: Open initialises again on top of it, which costs nothing.
+  return true;
 }
 
 SdlHost::~SdlHost() {

@@ -44,8 +44,8 @@ timeout 30 "$work/bin/kestuCam" >"$work/sdl.log" 2>&1
 code=$?
 [[ $code -ne 124 ]] || fail "the start without a display kept running"
 [[ $code -ne 0 ]] || fail "the start without a display ended with 0"
-grep -q 'no usable display' "$work/sdl.log" || fail "nothing said on standard error"
-[[ $(wc -l <"$work/sdl.log") -eq 1 ]] || fail "more than one line said"
+# One line of ours (the display libraries may add their own).
+[[ $(grep -c '^kestu: no usable display' "$work/sdl.log") -eq 1 ]] || fail "not said in one line on standard error"
 
 ini headless
 "$work/bin/kestuCam" >"$work/headless.log" 2>&1 &
