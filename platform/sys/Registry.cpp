@@ -7,6 +7,7 @@
 #include "platform/sys/RegistryStore.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -31,10 +32,17 @@ std::map<std::uintptr_t, OpenKey> g_keys;
 std::uintptr_t g_nextKey = 0x10000000;
 std::unique_ptr<CRegistryStore> g_stores[2];
 
+void FlushAtExit() { RegistryFlush(); }
+
 CRegistryStore& Store(Hive hive) {
   std::lock_guard<std::mutex> lock(g_keysLock);
-  if (!g_stores[hive])
+  if (!g_stores[hive]) {
     g_stores[hive] = std::make_unique<CRegistryStore>(DataFolder() + "/registry/" + (hive == kUserHive ? "user.reg" : "machine.reg"));
+    // Pending changes are written at the end of the process, while the configuration and logging they may
+    // use still exist (registered after those were made, so run before they go).
+    static const bool s_bFlushAtExit = std::atexit(FlushAtExit) == 0;
+    (void)s_bFlushAtExit;
+  }
   return *g_stores[hive];
 }
 

@@ -1,8 +1,12 @@
 #include "WinFixture.h"
 
 #include "platform/base/Clock.h"
+#include "platform/sys/Registry.h"
+#include "tests/support/TestEnv.h"
 #include "platform/win/Input.h"
 
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 class MessageQueueTest : public WinFixture {};
@@ -221,4 +225,27 @@ TEST_F(MessageQueueTest, RunningTheClockWithAQuitPendingEnds) {
   MSG msg;
   ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+}
+
+// Registry changes made while handling messages reach the store file once the loop has nothing to do.
+TEST_F(MessageQueueTest, AnIdleLoopWritesPendingRegistryChanges) {
+  HWND h = Make({0, 0, 10, 10}, 0);
+  kestu::test::PumpUntilIdle();
+  std::string file = kestu::test::TestRoot() + "/data/registry/user.reg";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\IdleFlush", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                           nullptr),
+            ERROR_SUCCESS);
+  const DWORD value = 7;
+  ASSERT_EQ(RegSetValueEx(key, u"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), ERROR_SUCCESS);
+  RegCloseKey(key);
+  auto stored = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {}).find(":IdleFlush") != std::string::npos;
+  };
+  EXPECT_FALSE(stored());
+  SetTimer(h, 1, 100, nullptr);
+  MSG msg;
+  ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), TRUE);  // idle until the timer: the store is written meanwhile
+  EXPECT_TRUE(stored());
 }
