@@ -140,6 +140,9 @@ BOOL PeekMessage(MSG* msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT remov
     if (Fetch(msg, hWnd, filterMin, filterMax, remove)) return TRUE;
     host->Idle();
   }
+  // Nothing to do is the end of a burst here too: the waits that pump with PeekMessage (camera power and
+  // open) last seconds, and the registry should not stay unwritten and locked that long.
+  kestu::RegistryFlush();
   return FALSE;
 }
 
