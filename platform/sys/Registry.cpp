@@ -113,6 +113,9 @@ LONG ModifyKey(HKEY handle, REGSAM needed, const std::function<LONG(RegKey& key,
   auto open = Resolve(handle);
   if (!open) return ERROR_INVALID_HANDLE;
   if (needed && !(open->access & needed)) return ERROR_ACCESS_DENIED;
+  // A store with pending changes holds its lock file. Holding only one at a time means two processes that
+  // change both stores can never wait for each other.
+  Store(open->hive == kUserHive ? kMachineHive : kUserHive).Flush();
   return Store(open->hive).Modify([&](RegKey& root, bool* changed) -> LONG {
     RegKey* key = Walk(root, open->path);
     return key ? writer(*key, changed) : ERROR_KEY_DELETED;
