@@ -103,14 +103,14 @@ HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD shareMode, void* security, D
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
+  if (existed && disposition == CREATE_NEW) {
+    SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+  }
   // A FIFO, socket or device where the program expects a file would block its open or its reads, or never
   // end: it is refused before it is opened.
   if (existed && !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
     SetLastError(ERROR_ACCESS_DENIED);
-    return INVALID_HANDLE_VALUE;
-  }
-  if (existed && disposition == CREATE_NEW) {
-    SetLastError(ERROR_FILE_EXISTS);
     return INVALID_HANDLE_VALUE;
   }
   if (existed && kestu::SharingConflict(st.st_dev, st.st_ino, access, shareMode)) {
