@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "foundation/FoundationGlobals.h"
 #include "platform/base/WideText.h"
+#include "platform/sys/Files.h"
 #include "tests/fuzz/FuzzInput.h"
 
 #include <cstdlib>
