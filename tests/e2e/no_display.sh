@@ -50,8 +50,17 @@ code=$?
 ini headless
 "$work/bin/kestuCam" >"$work/headless.log" 2>&1 &
 pid=$!
-sleep 2
-kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "the headless start ended with $?"; }
+# Its main window in the list the layer publishes: it got past the instance check and runs.
+shown=
+for _ in $(seq 600); do
+  kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "the headless start ended with $?"; }
+  if grep -qs kestuCam "$work/runtime/kestu-windows/$pid.list"; then
+    shown=1
+    break
+  fi
+  sleep 0.1
+done
+[[ -n $shown ]] || fail "the headless start showed no main window"
 kill -TERM "$pid"
 wait "$pid"
 code=$?
