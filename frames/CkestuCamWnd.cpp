@@ -131,8 +131,8 @@ void CkestuCamWnd::ReleaseForShutdown() {
 LRESULT CkestuCamWnd::OnClose(HWND hWnd, UINT, WPARAM, LPARAM) {
   KLOG("app", "close request");
   ReleaseForShutdown();
-  // The design posts to g_hMainWnd; this window is the main window, and posting to it directly still ends
-  // the program when the handle was never stored (a window created outside the entry point).
+  // Falls back to this window when g_hMainWnd was never stored (a window created outside the entry
+  // point), so a close request still ends the program.
   PostMessage(g_hMainWnd ? g_hMainWnd : hWnd, WM_DESTROY, 0, 0);
   return 0;
 }

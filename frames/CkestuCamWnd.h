@@ -112,5 +112,5 @@ class CkestuCamWnd : public CEkFrame<CkestuCamWnd> {
   static inline int s_masterVolume = 0;        // master volume level seen by the last housekeeping tick
 };
 
-// The main window object, while it exists (the design's g_mainWindow).
+// The main window object, while it exists.
 inline CkestuCamWnd*& g_mainWindow = CkestuCamWnd::s_pThis;

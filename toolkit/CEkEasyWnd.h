@@ -16,7 +16,7 @@ class CEkEasyWnd {
   CEkEasyWnd(const CEkEasyWnd&) = delete;
   CEkEasyWnd& operator=(const CEkEasyWnd&) = delete;
 
-  // Slot order matters to the design: destructor, Place, SetRect, Move, IsShown, Show,
+  // Slot order is fixed and kept: destructor, Place, SetRect, Move, IsShown, Show,
   // PaintParentBackground, Draw, PaintChildBackground, HitTest, Reset.
   virtual ~CEkEasyWnd();
   virtual void Place(const RECT& rc, BOOL bShow, BOOL bActivate, HWND hWndInsertAfter);

@@ -1,7 +1,7 @@
 #pragma once
 // One small logging helper with a channel per module, off by default.
 // Channels are switched on by [log] channels=a,b in platform.ini or by KESTU_LOG=a,b ("all" for every one).
-// The design's "debugger output" lines go here.
+// Diagnostic lines the program would otherwise send to a debugger go here.
 
 #include "platform/base/Types.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The filter-graph interfaces, records and codes the players call. Method shapes follow the
-// media framework the design is written against: HRESULT results, out-pointers, counted references.
+// Windows media framework the callers expect: HRESULT results, out-pointers, counted references.
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/media/Com.h"
