@@ -3,8 +3,8 @@
 // window on the headless host without a camera, and at the end the close request, the loop and what follows
 // it (the settings written). The program folder becomes C:\program once the window is up.
 
-#include "app/startup/AppObjects.h"
-#include "app/startup/EntryPoint.h"
+#include "program/startup/AppObjects.h"
+#include "program/startup/EntryPoint.h"
 #include "foundation/FoundationGlobals.h"
 #include "platform/base/PlatformConfig.h"
 #include "platform/base/WideText.h"

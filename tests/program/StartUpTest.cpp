@@ -1,7 +1,7 @@
 // The program's start-up, run and orderly shutdown in process: headless host, manual clock.
 #include "app/AppGlobals.h"
-#include "app/startup/AppObjects.h"
-#include "app/startup/EntryPoint.h"
+#include "program/startup/AppObjects.h"
+#include "program/startup/EntryPoint.h"
 #include "app/DevicePlatform.h"
 
 #include "foundation/FoundationGlobals.h"

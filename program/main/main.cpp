@@ -1,6 +1,6 @@
 // kestu Cam: the camera and media program of the handheld PCs.
-#include "app/startup/AppObjects.h"
-#include "app/startup/EntryPoint.h"
+#include "program/startup/AppObjects.h"
+#include "program/startup/EntryPoint.h"
 #include "platform/host/Host.h"
 
 #include <cstdio>

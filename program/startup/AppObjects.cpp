@@ -1,4 +1,4 @@
-#include "app/startup/AppObjects.h"
+#include "program/startup/AppObjects.h"
 
 #include "app/DevicePlatform.h"
 

@@ -1,4 +1,4 @@
-#include "app/startup/EntryPoint.h"
+#include "program/startup/EntryPoint.h"
 
 #include "app/AppGlobals.h"
 #include "app/AppSettings.h"

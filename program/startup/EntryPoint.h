@@ -2,7 +2,7 @@
 // The program's entry point, in the steps a test can run one by one: start-up up to the shown main
 // window, the message loop, and what follows the loop.
 
-#include "app/startup/AppObjects.h"
+#include "program/startup/AppObjects.h"
 #include "platform/base/Types.h"
 
 // Exit code of a second start while the program runs.
