@@ -394,6 +394,13 @@ void CkestuCamWnd::OnStartupTick(HWND hWnd) {
   // The power wait pumps messages: a close request that came in meanwhile has already shut the frames
   // down, and a camera opened now would outlive the program's own shutdown.
   if (m_bClosing) return;
+  if (g_movieFrame && g_movieFrame->IsMediaOpen()) {
+    // The user started a file during the wait. Starting the camera now would close it under them without
+    // keeping its place, so the file wins; the preview comes back with a resolution button, as after any
+    // playback. Nothing will come to take the notice away, so it goes now.
+    if (m_frames.pConnecting) m_frames.pConnecting->Show(FALSE, 1, HWND_NOTOPMOST);
+    return;
+  }
   if (g_movieFrame) g_movieFrame->StartCamera(g_settings.GetCameraResolution());
 }
 

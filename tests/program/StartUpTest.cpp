@@ -1,10 +1,9 @@
 // The program's start-up, run and orderly shutdown in process: headless host, manual clock.
 #include "app/AppGlobals.h"
-#include "program/startup/AppObjects.h"
-#include "program/startup/EntryPoint.h"
 #include "app/DevicePlatform.h"
-
 #include "foundation/FoundationGlobals.h"
+#include "library/CDlgPlayList.h"
+#include "library/PlaybackLinks.h"
 #include "platform/base/PlatformConfig.h"
 #include "platform/base/WideText.h"
 #include "platform/host/TestDriver.h"
@@ -13,11 +12,14 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Screen.h"
 #include "platform/win/Window.h"
+#include "program/startup/AppObjects.h"
+#include "program/startup/EntryPoint.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -66,6 +68,7 @@ class ProgramRun : public ::testing::Test {
   void TearDown() override {
     if (m_hWnd) Stop();
     kestu::SetMonitors({RECT{0, 0, 800, 480}});
+    kestu::PlatformConfigOverride("devices", "simulated", "");
   }
 
   void Start(int width = 800, int height = 480) {
@@ -424,6 +427,46 @@ TEST_F(ProgramRun, CloseDuringTheCameraPowerWaitStartsNoCamera) {
   EXPECT_FALSE(g_movieFrame->HasCapture());
   m_hWnd = nullptr;
   FinishRun(0);
+}
+
+// The start-up tick serves messages while it waits for the camera's power, so a user can start a file
+// before the camera's turn comes. The file keeps playing and, at the close, its place is kept.
+TEST_F(ProgramRun, FileStartedDuringTheCameraPowerWaitKeepsPlayingAndItsPlace) {
+  // A pointing device whose controller library is missing: the wait runs its whole 5.5 s.
+  kestu::PlatformConfigOverride("devices", "simulated", "ACPI\\PNP0F31\\4&BB42AC&0");
+  Start();
+  fs::copy_file(fs::path(KESTU_TEST_DATA) / "media" / "clip-100s-gop4.mp4", m_appFolder / "long.mp4");
+  auto* panel = static_cast<CDlgPlayList*>(m_objects->MainWindow().GetFrames().pPlayList);
+  ASSERT_NE(panel, nullptr);
+  panel->Store().AppendEntries({{u"C:\\program\\long.mp4", u"long.mp4"}});
+  // Half a second into the wait the user plays the entry, moves to 40 s and pauses.
+  static int s_played;
+  s_played = 0;
+  SetTimer(m_hWnd, 99, 500, [](HWND hWnd, UINT, std::uintptr_t id, DWORD) {
+    KillTimer(hWnd, id);
+    s_played = g_playListPanel->PlayEntry(0, 0);
+    g_movieFrame->SetPosition(40LL * 10000000);
+    g_movieFrame->Pause();
+  });
+  kestu::test::RunFor(15000);  // past the wait and whatever the camera would do after it
+  ASSERT_EQ(s_played, 1);
+  ASSERT_TRUE(g_movieFrame->IsMediaOpen()) << "the camera's start closed the user's file";
+  EXPECT_EQ(g_movieFrame->GetRequestedResolution(), -1);
+  EXPECT_FALSE(IsWindowVisible(FindWindow(u"DlgConnecting", nullptr)));
+  EXPECT_TRUE(IsWindowVisible(FindWindow(u"WFrameMovie", nullptr)));
+
+  EXPECT_EQ(Stop(), 0);
+  const std::string bytes = ReadBytes(m_appFolder / "config" / "Playlist(0).kestu");
+  ASSERT_GE(bytes.size(), 2u);
+  std::u16string text;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+    text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+  const std::string lines = kestu::WideToUtf8(text);
+  const size_t at = lines.find("|long.mp4|");
+  ASSERT_NE(at, std::string::npos) << lines;
+  const int resume = std::atoi(lines.c_str() + at + 10);
+  EXPECT_GE(resume, 36) << lines;
+  EXPECT_LE(resume, 40) << lines;
 }
 
 }  // namespace
