@@ -13,6 +13,7 @@
 #include "library/PlaybackLinks.h"
 #include "mediainfo/CDlgMediaInfo.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 #include "platform/base/TextCompare.h"
 #include "platform/base/WideText.h"
 #include "platform/devices/VolumeDll.h"
@@ -192,7 +193,11 @@ int CWFrameMovie::OpenMedia(HWND, HWND hNotifyWnd, const WCHAR* pszPath, int iSt
   }
   if (suspended) RestoreDecoderSubtitles(savedSubtitles);
 
-  if (loaded == 1) return 1;
+  if (loaded == 1) {
+    KLOG("movie", "playing %s", kestu::WideToUtf8(pszPath).c_str());
+    return 1;
+  }
+  KLOG("movie", "could not play %s", kestu::WideToUtf8(pszPath).c_str());
   // Nothing of a failed load stays: no graph, no subtitles, no facts for the seek row.
   CloseMediaPlayback();
   return -1;
@@ -294,6 +299,7 @@ void CWFrameMovie::NextSubtitleClass(int iDirection) {
 // ---- graph events and the monitor ----
 
 void CWFrameMovie::EndOfEntry(BOOL bFailed) {
+  KLOG("movie", "%s", bFailed ? "the file failed" : "the file ended");
   // The play list decides what comes next; without one, playback simply stops.
   if (g_playListPanel) {
     g_playListPanel->EndOfEntry(bFailed);
