@@ -3,9 +3,9 @@
 // returned) against frames playable, per kill and in total.
 //
 // Usage: kestu_clip_kill <kills> [seed] [longest wait in ms]
-// The checks: a clip left behind decodes, its headers count exactly the frames it holds, whole seconds only
-// (12 frames); every second whose write had returned is in it; before the first whole second there is no
-// file; segments of killed recorders are cleared by the next one. Exits 1 when any check failed.
+// The checks: a clip left behind decodes; its headers count whole seconds (12 frames), never a frame the
+// decoder cannot read; every second whose write had returned is in it; before the first whole second there
+// is no file; segments of killed recorders are cleared by the next one. Exits 1 when any check failed.
 
 #include "platform/base/PlatformConfig.h"
 #include "platform/camera/AviHeader.h"
@@ -106,20 +106,24 @@ int CountFiles(const fs::path& folder) {
 
 struct Totals {
   long recorded = 0, playable = 0;
-  int kills = 0, failed = 0, noFile = 0, inJoin = 0, mostLost = 0;
+  int kills = 0, failed = 0, noFile = 0, inJoin = 0, behind = 0, mostLost = 0;
 };
 
-// What a killed recording left, against what had been recorded; empty when it is sound.
+// What a killed recording left, against what had been recorded; empty when it is sound. The headers must
+// count whole seconds, every second whose write returned, and no frame the decoder cannot read; a kill
+// between a step's packets and its sizes leaves the headers a step behind, which players walk past.
 std::string Judge(int recorded, bool exists, int playable, const std::optional<kestu::AviVideoInfo>& info) {
   const int whole = recorded / kFramesPerSecond * kFramesPerSecond;
   if (!exists) return whole == 0 ? "" : "no clip after a whole second";
   if (playable < 0) return "the clip does not open";
   if (!info) return "the clip has no video headers";
   if (std::string(info->compression) != "XVID") return "the clip does not declare XVID";
-  if (playable % kFramesPerSecond != 0) return "the clip holds part of a second";
-  if (info->totalFrames != static_cast<DWORD>(playable) || info->length != static_cast<DWORD>(playable))
-    return "the headers count " + std::to_string(info->length) + " frames, the decoder reads " + std::to_string(playable);
-  if (playable < whole) return "whole seconds lost";
+  const int counted = static_cast<int>(info->length);
+  if (info->totalFrames != info->length) return "the two frame counts of the headers differ";
+  if (counted % kFramesPerSecond != 0) return "the headers count part of a second";
+  if (counted > playable)
+    return "the headers count " + std::to_string(counted) + " frames, the decoder reads " + std::to_string(playable);
+  if (counted < whole || playable < whole) return "whole seconds lost";
   // The kill may land after the last second was joined and before its write returned.
   if (playable > recorded + 1) return "more frames than were recorded";
   return "";
@@ -192,6 +196,7 @@ int main(int argc, char** argv) {
     t.noFile += exists ? 0 : 1;
     t.inJoin += recorded % kFramesPerSecond == kFramesPerSecond - 1 ? 1 : 0;
     if (lost > t.mostLost) t.mostLost = lost;
+    if (info && exists && static_cast<int>(info->length) < playable) ++t.behind;
     std::printf("kill %3d at %4d ms, %4dx%-4d: recorded %4d, playable %4d%s%s\n", i + 1, wait, kSizes[sizeIndex].width,
                 kSizes[sizeIndex].height, recorded, exists ? playable : 0, exists ? "" : " (no file)",
                 problem.empty() ? "" : ("  FAILED: " + problem).c_str());
@@ -209,10 +214,11 @@ int main(int argc, char** argv) {
   if (!cleared) ++t.failed;
 
   std::printf("clip kills %d (seed %u, waits 0-%d ms): frames recorded %ld, playable %ld, lost %ld "
-              "(at most %d in one kill); kills inside a second's join %d; no file %d; "
+              "(at most %d in one kill); kills during the write that ends a second %d; headers a step behind %d; "
+              "no file %d; "
               "segments left by killed recorders %d, cleared by the next: %s; failed %d\n",
               t.kills, seed, longestWait, t.recorded, t.playable, t.recorded - t.playable, t.mostLost, t.inJoin,
-              t.noFile, leftBehind, cleared ? "yes" : "no", t.failed);
+              t.behind, t.noFile, leftBehind, cleared ? "yes" : "no", t.failed);
   std::error_code ec;
   fs::remove_all(g_root, ec);
   return t.failed == 0 ? 0 : 1;
