@@ -10,7 +10,8 @@
 namespace kestu {
 namespace {
 
-// One character of UTF-16 text and how many units it takes; a lone surrogate stands for itself.
+// One character of UTF-16 text and how many units it takes. A lone surrogate (a byte of a file name that
+// is not UTF-8 keeps one) has no shape of its own and shows as the replacement mark U+FFFD.
 char32_t NextChar(const WCHAR* text, int count, int i, int* units) {
   char32_t c = text[i];
   if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
@@ -18,7 +19,7 @@ char32_t NextChar(const WCHAR* text, int count, int i, int* units) {
     return 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
   }
   *units = 1;
-  return c;
+  return c >= 0xD800 && c < 0xE000 ? 0xFFFD : c;
 }
 
 bool IsLineBreak(WCHAR c) { return c == u'\n' || c == u'\r'; }

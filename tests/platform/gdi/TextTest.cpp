@@ -182,6 +182,21 @@ TEST(Text, CharactersMissingFromTheFaceComeFromAnother) {
     for (size_t j = i + 1; j < shapes.size(); ++j) EXPECT_NE(shapes[i], shapes[j]) << i << " " << j;
 }
 
+TEST(Text, LoneSurrogatesShowAsTheReplacementMark) {
+  // A file name byte that is not UTF-8 arrives as U+DC00 + byte, alone or in a pair turned round.
+  auto picture = [](const std::u16string& text) {
+    Canvas c(80, 30);
+    Writer w(c, MakeFont(u"Tahoma", -16));
+    TextOut(c.dc, 2, 2, text.c_str(), static_cast<int>(text.size()));
+    return c.Picture(RGB(255, 255, 255), '.', RGB(0, 0, 0), '#');
+  };
+  const std::string mark = picture(u"a\uFFFDb");
+  EXPECT_NE(mark, picture(u"ab"));
+  EXPECT_EQ(picture(u"a\xDCE9" u"b"), mark);
+  EXPECT_EQ(picture(u"a\xD83D" u"b"), mark);
+  EXPECT_EQ(picture(u"a\xDCE9\xD83D" u"b"), picture(u"a\uFFFD\uFFFDb"));
+}
+
 TEST(Text, BoldIsHeavier) {
   auto inkCount = [](int weight) {
     Canvas c(120, 40);
