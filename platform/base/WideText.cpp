@@ -1,5 +1,7 @@
 #include "platform/base/WideText.h"
 
+#include <cstdio>
+
 namespace kestu {
 
 std::u16string Utf8ToWide(std::string_view s) {
@@ -101,6 +103,13 @@ size_t WideCopy(WCHAR* dest, size_t capacity, std::u16string_view src) {
   for (size_t i = 0; i < n; ++i) dest[i] = src[i];
   dest[n] = 0;
   return n;
+}
+
+std::u16string GuidText(const GUID& g) {
+  char text[40];
+  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned>(g.Data1),
+                g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+  return Utf8ToWide(text);
 }
 
 }  // namespace kestu

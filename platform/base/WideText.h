@@ -10,6 +10,8 @@ namespace kestu {
 
 std::u16string Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::u16string_view wide);
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case: a class id as the registry and device paths spell it.
+std::u16string GuidText(const GUID& guid);
 // Appends one code point (at most U+10FFFF) in UTF-16 or UTF-8.
 void AppendUtf16(std::u16string& out, char32_t codePoint);
 void AppendUtf8(std::string& out, char32_t codePoint);

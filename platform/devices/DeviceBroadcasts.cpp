@@ -28,13 +28,6 @@ Interned& Records() {
 
 }  // namespace
 
-std::u16string GuidText(const GUID& g) {
-  char text[40];
-  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2, g.Data3,
-                g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
-  return Utf8ToWide(text);
-}
-
 const DEV_BROADCAST_VOLUME* VolumeBroadcast(DWORD unitMask) {
   Interned& records = Records();
   std::lock_guard<std::mutex> lock(records.lock);

@@ -75,13 +75,6 @@ void WriteClassKey(const ClassRow& row) {
 
 }  // namespace
 
-std::u16string GuidText(REFGUID g) {
-  char text[40];
-  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned>(g.Data1),
-                g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
-  return Utf8ToWide(text);
-}
-
 const std::vector<ClassRow>& ClassTable::Rows() { return kRows; }
 
 const ClassRow* ClassTable::Find(REFCLSID clsid) {

@@ -3,6 +3,7 @@
 // A class exists only while its key HKEY_CLASSES_ROOT\CLSID\{...} exists; the layer writes the keys of
 // the installed classes the first time it meets a registry store.
 
+#include "platform/base/WideText.h"
 #include "platform/media/Com.h"
 
 #include <string>
@@ -45,8 +46,5 @@ class ClassTable {
   // The identity given to elements that no class names.
   static CLSID FactoryClassId(const char* factory);
 };
-
-// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case.
-std::u16string GuidText(REFGUID guid);
 
 }  // namespace kestu
