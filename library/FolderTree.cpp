@@ -3,6 +3,7 @@
 #include "library/DriveScan.h"
 #include "library/FolderEntries.h"
 #include "library/ShellFolders.h"
+#include "platform/sys/Drives.h"
 #include "platform/sys/Files.h"
 
 #include <vector>
@@ -44,7 +45,11 @@ void GrowComputerNode(IFolderTree& tree, Node computer) {
   tree.SetHasSubfolders(computer, TRUE);
   for (const DriveEntry& drive : EnumerateDrives()) {
     if (HasChildWithText(tree, computer, drive.m_strText)) continue;
-    if (!tree.AppendChild(computer, drive.m_strText, &drive.m_strPath, HasSubfolders(drive.m_strPath))) break;
+    // A network share that does not answer would hold the interface at every opening of the computer; its
+    // folders are read only when the user opens the share itself.
+    const std::u16string root = drive.m_strPath + u"\\";
+    const BOOL subfolders = GetDriveType(root.c_str()) == DRIVE_REMOTE || HasSubfolders(drive.m_strPath);
+    if (!tree.AppendChild(computer, drive.m_strText, &drive.m_strPath, subfolders)) break;
   }
   tree.OpenNode(computer);
 }

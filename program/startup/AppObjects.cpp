@@ -14,6 +14,7 @@ AppObjects::AppObjects()
                                         &m_fileBrowser, &m_mediaInfo, &m_setting, &m_dualIcon, &m_connecting}) {
   m_playList.SetNeighbours(&m_userList, &m_fileBrowser);
   m_userList.SetPlayList(&m_playList);
+  m_fileBrowser.SetNeighbours(&m_playList, &m_controlBar);
 }
 
 AppObjects::~AppObjects() = default;

@@ -16,6 +16,7 @@
 #include "frames/CWFrameMovie.h"
 #include "frames/CWFrameTitleBar.h"
 #include "frames/CkestuCamWnd.h"
+#include "library/CDlgFileBrowser.h"
 #include "library/CDlgPlayList.h"
 #include "library/CDlgUserList.h"
 #include "mediainfo/CDlgMediaInfo.h"
@@ -55,7 +56,7 @@ class AppObjects {
   CWFrameTitleBar m_titleBar;                             // 9: title bar
   CDlgPlayList m_playList;                                // 10: play list panel
   CDlgUserList m_userList;                                // 11: user list panel
-  CFramePlaceholder<kDlgFileBrowserName> m_fileBrowser;   // 12: file browser panel
+  CDlgFileBrowser m_fileBrowser;                          // 12: file browser panel
   CDlgMediaInfo m_mediaInfo;                              // 13: media info panel
   CDlgSetting m_setting;                                  // 14: settings panel
   CDlgDualIcon m_dualIcon;                                // 15: floating icon
