@@ -5,6 +5,7 @@
 #include "app/AppGlobals.h"
 #include "app/AppSettings.h"
 #include "app/DevicePlatform.h"
+#include "app/PanelFocus.h"
 #include "frames/CWFrameControlBar.h"
 #include "frames/CkestuCamWnd.h"
 #include "foundation/CEkRegistry.h"
@@ -412,6 +413,9 @@ void CWFrameMovie::TogglePlayListPanel() {
   if (panel->IsShown()) {
     if (g_playListPanel) g_playListPanel->SetReopenFlag(0);
     panel->Show(FALSE, 1, HWND_NOTOPMOST);
+    // The panel covered the control bar; without it back the normal view would have no controls left.
+    if (g_controlBar && g_mainWindow && g_mainWindow->GetViewMode() == 0) g_controlBar->ShowControlBar();
+    FocusAfterPanelClose();
   } else {
     panel->Show(TRUE, 1, HWND_NOTOPMOST);
     if (g_playListPanel) g_playListPanel->SetReopenFlag(1);

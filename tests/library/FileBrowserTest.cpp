@@ -296,7 +296,7 @@ TEST_F(FileBrowserTest, AddPutsTheMarkedFoldersAndFilesIntoThePlayListAsOneSorte
 
 TEST_F(FileBrowserTest, ScrollButtonsRepeatAfterTheirDelayWhileHeld) {
   std::vector<std::string> files;
-  for (int i = 0; i < 60; ++i) files.push_back("f" + std::to_string(100 + i) + ".mp3");
+  for (int i = 0; i < 60; ++i) files.push_back(std::to_string(100 + i) + ".mp3");
   Make(Fresh("many"), files);
   Open();
   WalkTo(u"(C:)", {u"many"});
