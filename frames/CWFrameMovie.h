@@ -44,7 +44,6 @@ inline constexpr std::uintptr_t kTimerCameraSettle = 12;
 inline constexpr std::uintptr_t kTimerCameraFrame = 13;
 // Between two tries of the open step, so that the window is served while the camera does not answer.
 inline constexpr std::uintptr_t kTimerCameraRetry = 14;
-inline constexpr UINT kCameraFramePeriodMs = 33;
 inline constexpr DWORD kCameraOpenTimeoutMs = 7000;
 inline constexpr DWORD kCameraOpenRetryMs = 500;
 inline constexpr UINT kCameraSettleMs = 4000;
@@ -167,6 +166,8 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
  private:
   void CloseCamera();
   void TryOpenCamera(HWND hWnd);
+  // Sets the frame timer to the moment the camera has its next frame, so every tick has a new picture.
+  void ScheduleCameraFrame(HWND hWnd, bool delivered);
   void StoreFrame(const cv::Mat& frame);
   void WriteClipFrame(const cv::Mat& frame);
   // "<documents>\My Kestu\kestuCam\[C] YYYYMMDD_HHMMSS" + ending into path, with " (2)", " (3)"... before

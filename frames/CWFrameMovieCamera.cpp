@@ -17,8 +17,6 @@
 #include "platform/win/Paint.h"
 #include "platform/win/Window.h"
 
-#include <opencv2/videoio.hpp>
-
 #include <algorithm>
 
 namespace {
@@ -146,8 +144,19 @@ void CWFrameMovie::OnCameraSettle(HWND hWnd) {
   ShowConnecting(FALSE);
   RelayoutMainWindow();
   InvalidateRect(hWnd, nullptr, TRUE);
-  SetTimer(hWnd, kTimerCameraFrame, kCameraFramePeriodMs, nullptr);
   m_bAwaitingPicture = TRUE;
+  ScheduleCameraFrame(hWnd, true);
+}
+
+void CWFrameMovie::ScheduleCameraFrame(HWND hWnd, bool delivered) {
+  if (!m_pCapture || m_iCurrentResolution < 0) {
+    KillTimer(hWnd, kTimerCameraFrame);
+    return;
+  }
+  UINT wait = m_pCapture->MsUntilNextFrame();
+  // A camera that delivered nothing when it should have is asked again a frame later, not at once.
+  if (!delivered) wait = std::max(wait, static_cast<UINT>(1000 / kCameraFrameRate));
+  SetTimer(hWnd, kTimerCameraFrame, std::max<UINT>(wait, 1), nullptr);
 }
 
 RECT CWFrameMovie::FitPicture(const RECT& rc, int cw, int ch) {
@@ -185,8 +194,10 @@ RECT CWFrameMovie::UncoveredArea(const RECT& rcClient) const {
 
 void CWFrameMovie::OnCameraFrame(HWND hWnd) {
   const int row = m_iCurrentResolution;
-  if (!m_pCapture || row < 0 || !m_pCapture->grab()) return;
-  if (!m_pCapture->retrieve(m_frame) || m_frame.empty()) return;
+  if (!m_pCapture || row < 0 || !m_pCapture->grab() || !m_pCapture->retrieve(m_frame) || m_frame.empty()) {
+    ScheduleCameraFrame(hWnd, false);
+    return;
+  }
 
   HDC hDC = GetDC(hWnd);
   RECT rc{};
@@ -204,6 +215,7 @@ void CWFrameMovie::OnCameraFrame(HWND hWnd) {
     m_overlay.Draw(hDC, picture, UncoveredArea(rc), GetTickCount());
     ReleaseDC(hWnd, hDC);
   }
+  ScheduleCameraFrame(hWnd, true);
 }
 
 void CWFrameMovie::StoreFrame(const cv::Mat& frame) {
@@ -233,8 +245,8 @@ void CWFrameMovie::StoreFrame(const cv::Mat& frame) {
   // A clip: this frame only opens the file; writing starts with the next one.
   StopRecording();
   if (named)
-    m_pVideoWriter = kestu::OpenAviWriter(path, cv::VideoWriter::fourcc('x', 'v', 'i', 'd'), kCameraFrameRate,
-                                          frame.size(), true);
+    m_pVideoWriter =
+        kestu::OpenAviWriter(path, kestu::FourCC('x', 'v', 'i', 'd'), kCameraFrameRate, frame.size(), true);
   m_iPendingRecording = 0;
   if (m_pVideoWriter) {
     m_overlay.StartRecordingMark(GetTickCount());

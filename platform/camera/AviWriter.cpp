@@ -61,8 +61,7 @@ std::unique_ptr<AviWriter> OpenAviWriter(LPCWSTR windowsPath, int fourcc, double
   // own headers name the code asked for.
   for (int i = 0; i < 4; ++i)
     writer->m_fourcc[i] = static_cast<char>(std::toupper(static_cast<unsigned char>((fourcc >> (8 * i)) & 0xFF)));
-  writer->m_openFourcc =
-      cv::VideoWriter::fourcc(writer->m_fourcc[0], writer->m_fourcc[1], writer->m_fourcc[2], writer->m_fourcc[3]);
+  writer->m_openFourcc = FourCC(writer->m_fourcc[0], writer->m_fourcc[1], writer->m_fourcc[2], writer->m_fourcc[3]);
   std::error_code ec;
   std::filesystem::create_directories(SegmentFolder(), ec);
   RemoveStaleSegments();
@@ -75,24 +74,21 @@ AviWriter::~AviWriter() { release(); }
 bool AviWriter::OpenSegment() {
   m_segmentPath = SegmentFolder() + "/" + std::to_string(getpid()) + "-" + std::to_string(g_segmentSerial++) + ".avi";
   m_segmentFrames = 0;
-  try {
-    // FFmpeg only: the other back ends would each try the path and report their own failure.
-    if (m_segment.open(m_segmentPath, cv::CAP_FFMPEG, m_openFourcc, m_fps, m_size, m_isColor)) return true;
-  } catch (const cv::Exception& e) {
-    KLOG("camera", "video writer for %s refused: %s", m_segmentPath.c_str(), e.what());
-  }
+  CameraIo* io = LoadCameraIo();
+  if (io) m_segment = io->OpenVideoFile(m_segmentPath, m_openFourcc, m_fps, m_size, m_isColor);
+  if (m_segment) return true;
+  KLOG("camera", "video writer for %s refused: %s", m_segmentPath.c_str(),
+       io ? io->LastError().c_str() : "no camera module");
   std::remove(m_segmentPath.c_str());
   return false;
 }
 
 bool AviWriter::write(const cv::Mat& frame) {
-  if (m_bReleased || m_failure != Failure::kNone || !m_segment.isOpened() || frame.size() != m_size ||
+  if (m_bReleased || m_failure != Failure::kNone || !m_segment || frame.size() != m_size ||
       frame.depth() != CV_8U || frame.channels() != (m_isColor ? 3 : 1))
     return false;
-  try {
-    m_segment.write(frame);
-  } catch (const cv::Exception& e) {
-    KLOG("camera", "writing a frame of %s failed: %s", m_path.c_str(), e.what());
+  if (!m_segment->write(frame)) {
+    KLOG("camera", "writing a frame of %s failed: %s", m_path.c_str(), LoadCameraIo()->LastError().c_str());
     return false;
   }
   if (++m_segmentFrames < m_framesPerSegment) return true;
@@ -103,11 +99,8 @@ bool AviWriter::write(const cv::Mat& frame) {
 }
 
 bool AviWriter::JoinSegment() {
-  try {
-    m_segment.release();
-  } catch (const cv::Exception& e) {
-    KLOG("camera", "finishing a segment of %s failed: %s", m_path.c_str(), e.what());
-  }
+  m_segment->release();
+  m_segment.reset();
   std::optional<AviSegment> segment = ReadAviSegment(m_segmentPath);
   std::remove(m_segmentPath.c_str());
   if (!segment) {
@@ -130,26 +123,20 @@ bool AviWriter::JoinSegment() {
 void AviWriter::Fail(int error) {
   m_failure = error == ENOSPC || error == EDQUOT || error == EFBIG ? Failure::kDiskFull : Failure::kWriteFailed;
   KLOG("camera", "%s stopped growing: %s", m_path.c_str(), std::strerror(error));
-  if (m_segment.isOpened()) {
-    try {
-      m_segment.release();
-    } catch (const cv::Exception&) {
-    }
-  }
+  if (m_segment) m_segment->release();
+  m_segment.reset();
   std::remove(m_segmentPath.c_str());
 }
 
 void AviWriter::release() {
   if (m_bReleased) return;
   m_bReleased = true;
-  if (m_failure == Failure::kNone && m_segment.isOpened()) {
+  if (m_failure == Failure::kNone && m_segment) {
     if (m_segmentFrames > 0) {
       JoinSegment();
     } else {
-      try {
-        m_segment.release();
-      } catch (const cv::Exception&) {
-      }
+      m_segment->release();
+      m_segment.reset();
       std::remove(m_segmentPath.c_str());
     }
   }

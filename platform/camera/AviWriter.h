@@ -9,14 +9,19 @@
 
 #include "platform/base/Types.h"
 #include "platform/camera/AviClipFile.h"
+#include "platform/camera/CameraIo.h"
 
 #include <opencv2/core.hpp>
-#include <opencv2/videoio.hpp>
 
 #include <memory>
 #include <string>
 
 namespace kestu {
+
+// The four-character code of a, b, c, d, as OpenCV's writer takes it.
+constexpr int FourCC(char a, char b, char c, char d) {
+  return (a & 0xFF) | ((b & 0xFF) << 8) | ((c & 0xFF) << 16) | ((d & 0xFF) << 24);
+}
 
 class AviWriter {
  public:
@@ -50,7 +55,7 @@ class AviWriter {
   bool JoinSegment();
   void Fail(int error);
 
-  cv::VideoWriter m_segment;      // the segment being written; open between OpenSegment and JoinSegment
+  std::unique_ptr<VideoFileIo> m_segment;  // the segment being written; set between OpenSegment and JoinSegment
   std::string m_segmentPath;      // its file in the runtime folder
   int m_segmentFrames = 0;        // frames in the open segment
   int m_framesPerSegment = 12;    // about a second of frames
@@ -66,9 +71,9 @@ class AviWriter {
 };
 
 // Opens an AVI clip at a Windows path ("C:\...\clip.avi") for frames of the given size, with the codec named
-// by fourcc (as cv::VideoWriter::fourcc makes it; case does not matter) at fps frames per second.
+// by fourcc (as FourCC makes it; case does not matter) at fps frames per second.
 // Null when the path has no drive, the clip cannot be created there (folder missing or not writable, name
-// taken) or OpenCV refuses the codec or size.
+// taken), the camera module is missing or OpenCV refuses the codec or size.
 std::unique_ptr<AviWriter> OpenAviWriter(LPCWSTR windowsPath, int fourcc, double fps, cv::Size size,
                                          bool isColor = true);
 

@@ -27,6 +27,9 @@ class CameraSource {
   virtual bool grab() = 0;
   // The grabbed frame (8-bit BGR). The pixels belong to the source and stay valid until the next grab.
   virtual bool retrieve(cv::Mat& image) = 0;
+  // Milliseconds of the layer clock until grab can deliver a new frame; 0 when one may be there now. A caller
+  // waits this long instead of asking on a fixed beat, so no wake-up finds nothing new.
+  virtual unsigned MsUntilNextFrame() const = 0;
 };
 
 // Opens camera number index as [camera] source in platform.ini says: the V4L2 device /dev/video<index>

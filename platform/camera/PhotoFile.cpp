@@ -1,9 +1,8 @@
 #include "platform/camera/PhotoFile.h"
 
 #include "platform/base/Log.h"
+#include "platform/camera/CameraIo.h"
 #include "platform/sys/Drives.h"
-
-#include <opencv2/imgcodecs.hpp>
 
 #include <cstdio>
 #include <string>
@@ -17,11 +16,10 @@ bool WriteJpeg(LPCWSTR windowsPath, const cv::Mat& frame) {
   if (!windowsPath || frame.empty() || frame.depth() != CV_8U) return false;
   std::optional<std::string> path = WindowsToLinuxPath(windowsPath);
   if (!path) return false;
+  CameraIo* io = LoadCameraIo();
   std::vector<uchar> bytes;
-  try {
-    if (!cv::imencode(".jpg", frame, bytes)) return false;
-  } catch (const cv::Exception& e) {
-    KLOG("camera", "JPEG encoding failed: %s\n", e.what());
+  if (!io || !io->EncodeJpeg(frame, bytes)) {
+    KLOG("camera", "JPEG encoding failed: %s", io ? io->LastError().c_str() : "no camera module");
     return false;
   }
   // Written beside the target and renamed over it, so a photograph is never left half written.

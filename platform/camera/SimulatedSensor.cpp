@@ -2,10 +2,12 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/PlatformConfig.h"
+#include "platform/camera/CameraIo.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -91,10 +93,19 @@ bool SimulatedSensor::grab() {
   m_nextDueMs = m_grabbed ? m_nextDueMs + period : static_cast<double>(now) + period;
   if (m_nextDueMs <= static_cast<double>(now)) m_nextDueMs = static_cast<double>(now) + period;
   m_stampMs = now;
+  // The sensor needs no module, but photographs and clips of its frames do: the first frame starts loading
+  // it, well after the first screen and before the first shutter press.
+  if (m_frameCount == 0) CameraIoLoaded();
   ++m_frameCount;
   Render();
   m_grabbed = true;
   return true;
+}
+
+unsigned SimulatedSensor::MsUntilNextFrame() const {
+  if (!m_grabbed) return 0;
+  const double now = static_cast<double>(GetTickCount64());
+  return m_nextDueMs <= now ? 0 : static_cast<unsigned>(std::ceil(m_nextDueMs - now));
 }
 
 bool SimulatedSensor::retrieve(cv::Mat& image) {

@@ -20,6 +20,7 @@ class SimulatedSensor : public CameraSource {
   double get(int propId) const override;
   bool grab() override;
   bool retrieve(cv::Mat& image) override;
+  unsigned MsUntilNextFrame() const override;
 
   // The sizes in [camera] sizes ("640x480,320x240"); 320x240, 640x480 and 1280x1024 when absent or unreadable.
   static std::vector<cv::Size> ConfiguredSizes();

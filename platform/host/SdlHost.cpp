@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -57,12 +58,20 @@ SDL_SystemCursor SdlCursor(int id) {
   }
 }
 
+// Without a session bus in the environment, libdbus (which SDL asks about the screen saver and input methods)
+// runs dbus-launch to start one: a child process and 40 to 170 ms of every start, for a private bus that no
+// screen saver or input method listens on. Saying that there is none skips it.
+int InitSdl() {
+  if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+  return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::Open() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // touch arrives as the left button
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (InitSdl() != 0) {
     KLOG("host", "SDL: %s", SDL_GetError());
     return nullptr;
   }
@@ -79,7 +88,7 @@ std::unique_ptr<SdlHost> SdlHost::Open() {
 }
 
 bool SdlHost::DisplayReachable(std::string* why) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (InitSdl() != 0) {
     *why = SDL_GetError();
     return false;
   }

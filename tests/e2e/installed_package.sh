@@ -36,6 +36,9 @@ deb=$(ls "$work"/deb/kestu-cam_*.deb 2>/dev/null | head -1)
 [[ -n $deb ]] || fail "no package was made"
 echo "package: $(basename "$deb")"
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "Depends does not name the SDL library: $(dpkg-deb -f "$deb" Depends)"
+# The camera module lies beside the program, and its OpenCV libraries are among the dependencies.
+dpkg-deb -c "$deb" | grep -q '/kestu-cam/libkestuCameraIo.so$' || fail "the camera module is not beside the program"
+dpkg-deb -f "$deb" Depends | grep -q 'libopencv-videoio' || fail "Depends does not name OpenCV's videoio library"
 
 # lintian exits non-zero on errors; warnings are shown but allowed.
 lintian --tag-display-limit 0 "$deb" 2>/dev/null | tee "$work/lintian.log"
@@ -82,7 +85,7 @@ source = simulated
 [devices]
 volume = simulated
 [log]
-channels = app
+channels = app,camera
 INI
 chmod 644 "$work/platform.ini"
 e2e_display
@@ -92,6 +95,7 @@ app_cmd=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work/runtime" 
          KESTU_PLATFORM="$work/platform.ini" setpriv --reuid="$user" --regid="$user" --clear-groups "$program")
 e2e_start "$work/app.log"
 e2e_wait_preview import -window root
+e2e_wait_for "camera module .*/kestu-cam/libkestuCameraIo.so loaded" "$work/app.log" || fail "the camera module was not loaded"
 cp "$work/poll.png" "$out/installed-preview.png"
 echo "screenshot: $out/installed-preview.png"
 e2e_terminate

@@ -67,15 +67,16 @@ e2e_prepare() {
 }
 
 # e2e_folder <kestuCam> <log channels> [more platform.ini lines]: the private folder. The program writes config/
-# beside itself, so it runs from a copy there; the skin file it reads at run time and the volume library go along.
+# beside itself, so it runs from a copy there; the skin file it reads at run time, the volume library and the
+# camera module go along.
 e2e_folder() {
   work=$(mktemp -d /tmp/kestu-e2e-XXXXXX)
   trap e2e_cleanup EXIT
   mkdir -p "$work/bin" "$work/home" "$work/data" "$work/runtime"
   chmod 700 "$work/runtime"
   cp "$1" "$work/bin/kestuCam"
-  # The program finds the volume library beside itself ($ORIGIN), wherever it was built.
-  cp "$(dirname "$1")/libVolumeDll.so" "$work/bin/"
+  # The program finds the volume library and the camera module beside itself ($ORIGIN), wherever it was built.
+  cp "$(dirname "$1")/libVolumeDll.so" "$(dirname "$1")/libkestuCameraIo.so" "$work/bin/"
   cp -r "$(dirname "$1")/res" "$work/bin/res" 2>/dev/null
   cat >"$work/platform.ini" <<INI
 [paths]

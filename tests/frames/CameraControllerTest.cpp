@@ -101,6 +101,46 @@ TEST_F(CameraControllerTest, KeepAwakeOnlyWhileThePreviewRuns) {
   EXPECT_EQ(IdleResets(), before) << "after close";
 }
 
+// Frame steps the movie window's timer 13 ran.
+int g_frameTicks = 0;
+WNDPROC g_movieProc = nullptr;
+
+LRESULT CountFrameTicks(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_TIMER && wParam == kTimerCameraFrame) ++g_frameTicks;
+  return g_movieProc(hWnd, message, wParam, lParam);
+}
+
+TEST_F(CameraControllerTest, ThePreviewWakesOnlyForANewFrame) {
+  struct Case {
+    const char* name;
+    const char* source;
+    int row;
+    int frames;  // in three seconds of preview at 12 frames a second
+  } cases[] = {
+      {"640x480", "simulated", 1, 36},
+      {"320x240", "simulated", 0, 36},
+      {"no camera: a dark preview and no wake-ups", "none", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kestu::PlatformConfigOverride("camera", "source", c.source);
+    OpenFrames();
+    m_movie->StartCamera(c.row);
+    RunFor(kCameraOpenTimeoutMs + kCameraSettleMs + 100);  // past the tries and the settle step
+    g_movieProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(m_movie->m_hWnd, GWLP_WNDPROC, reinterpret_cast<std::intptr_t>(&CountFrameTicks)));
+    g_frameTicks = 0;
+    const double before = m_movie->GetCameraFrameCount();
+    RunFor(3000);
+    const int frames = static_cast<int>(m_movie->GetCameraFrameCount() - before);
+    EXPECT_NEAR(frames, c.frames, 1);
+    EXPECT_EQ(g_frameTicks, frames) << "every tick shows a new frame";
+    SetWindowLongPtr(m_movie->m_hWnd, GWLP_WNDPROC, reinterpret_cast<std::intptr_t>(g_movieProc));
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(CameraControllerTest, NothingToOpenHidesTheNotice) {
   struct Case {
     const char* name;
@@ -154,6 +194,9 @@ TEST_F(CameraControllerTest, PictureIsFittedAndCentred) {
 TEST_F(CameraControllerTest, PhotographsAndClipsInOneSecondKeepTheirOwnNames) {
   OpenFrames();
   StartAndSettle(1);
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  RunFor(1000 - now.wMilliseconds);  // the start of a second, so that all of them fall into it
   for (int i = 0; i < 3; ++i) {
     m_movie->TakePhoto();
     NextFrame();

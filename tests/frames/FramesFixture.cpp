@@ -93,9 +93,9 @@ void FramesFixture::StartAndSettle(int row) {
 }
 
 void FramesFixture::NextFrame() {
-  // The timer asks every 33 ms; the camera has a new frame only at its own rate.
+  // Millisecond by millisecond, so the clock stops on the very frame.
   const double before = m_movie->GetCameraFrameCount();
-  for (int i = 0; i < 10 && m_movie->GetCameraFrameCount() == before; ++i) kestu::test::RunFor(kCameraFramePeriodMs);
+  for (int i = 0; i < 1000 && m_movie->GetCameraFrameCount() == before; ++i) kestu::test::RunFor(1);
 }
 
 void FramesFixture::TapBar(POINT client) {

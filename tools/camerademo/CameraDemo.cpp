@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   camera->set(kestu::kCapPropFrameHeight, 480);
   std::u16string clip = *windowsFolder + u"clip.avi";
   std::unique_ptr<kestu::AviWriter> writer =
-      kestu::OpenAviWriter(clip.c_str(), cv::VideoWriter::fourcc('x', 'v', 'i', 'd'), 12.0, cv::Size(640, 480));
+      kestu::OpenAviWriter(clip.c_str(), kestu::FourCC('x', 'v', 'i', 'd'), 12.0, cv::Size(640, 480));
   if (!writer) {
     std::fprintf(stderr, "the video writer was refused\n");
     return 1;

@@ -1,0 +1,141 @@
+// Runs a program on an Xvfb display and reports how long it took until its first picture was on the screen,
+// and the CPU time it had used by then. The screen is read from the server's own frame buffer file
+// (Xvfb -fbdir), so every program is timed the same way, whatever it draws with.
+//
+// Usage: bench_first_screen <Xvfb_screen0 file> <percent> <program> [args...]
+// Prints "wall_ms cpu_ms" once at least <percent> of a grid of sample points over the screen is not black.
+// The program is killed then. Exit status 1 when the screen was not black at the start or nothing showed in
+// 20 s.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+double NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+uint32_t BigEndian(const unsigned char* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+
+// CPU time of every thread of pid that is still running, in ms (nanosecond counters, not clock ticks).
+double CpuMs(pid_t pid) {
+  double total = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (!dir) return -1;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+    double ns = 0;
+    if (in >> ns) total += ns / 1e6;
+  }
+  closedir(dir);
+  return total;
+}
+
+struct Screen {
+  const unsigned char* pixels = nullptr;
+  uint32_t width = 0, height = 0, stride = 0;
+  std::vector<size_t> samples;  // byte offsets of the sample points
+
+  int Lit() const {
+    int lit = 0;
+    for (size_t at : samples) {
+      const unsigned char* p = pixels + at;
+      if (p[0] > 8 || p[1] > 8 || p[2] > 8) ++lit;
+    }
+    return lit;
+  }
+};
+
+void Dump(const Screen& screen, const char* path) {
+  std::FILE* out = std::fopen(path, "wb");
+  if (!out) return;
+  std::fprintf(out, "P6\n%u %u\n255\n", screen.width, screen.height);
+  for (uint32_t y = 0; y < screen.height; ++y)
+    for (uint32_t x = 0; x < screen.width; ++x) {
+      const unsigned char* p = screen.pixels + y * screen.stride + x * 4;
+      const unsigned char rgb[3] = {p[2], p[1], p[0]};
+      std::fwrite(rgb, 1, 3, out);
+    }
+  std::fclose(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s <Xvfb_screen0> <percent> <program> [args...]\n", argv[0]);
+    return 2;
+  }
+  const int fd = open(argv[1], O_RDONLY);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return 2;
+  auto* file = static_cast<const unsigned char*>(mmap(nullptr, st.st_size, PROT_READ, MAP_SHARED, fd, 0));
+  if (file == MAP_FAILED) return 2;
+  // The XWD header: header size, then the fields by number; 32-bit pixels follow the colour table.
+  Screen screen;
+  const uint32_t headerSize = BigEndian(file);
+  screen.width = BigEndian(file + 4 * 4);
+  screen.height = BigEndian(file + 4 * 5);
+  const uint32_t bitsPerPixel = BigEndian(file + 4 * 11);
+  screen.stride = BigEndian(file + 4 * 12);
+  const uint32_t colours = BigEndian(file + 4 * 19);
+  if (bitsPerPixel != 32) return 2;
+  screen.pixels = file + headerSize + colours * 12;
+  for (uint32_t y = 10; y < screen.height; y += 20)
+    for (uint32_t x = 10; x < screen.width; x += 20) screen.samples.push_back(y * screen.stride + x * 4);
+  const int wanted = std::max<int>(1, static_cast<int>(screen.samples.size() * std::atof(argv[2]) / 100));
+
+  for (int i = 0; i < 2000 && screen.Lit() > 0; ++i) usleep(1000);
+  if (screen.Lit() > 0) {
+    std::fprintf(stderr, "the screen is not black before the start\n");
+    return 1;
+  }
+  const double start = NowMs();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // The program's own talk would mix with the figures.
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    execvp(argv[3], argv + 3);
+    _exit(127);
+  }
+  const timespec pause{0, 250000};
+  int status = 0;
+  while (NowMs() - start < 20000) {
+    if (screen.Lit() >= wanted) {
+      const double wall = NowMs() - start;
+      const double cpu = CpuMs(pid);
+      std::printf("%.1f %.1f\n", wall, cpu);
+      // KESTU_WATCH_DUMP=file.ppm keeps the screen as it was seen, to check what counted as the first screen.
+      if (const char* dump = std::getenv("KESTU_WATCH_DUMP")) Dump(screen, dump);
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return 0;
+    }
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    nanosleep(&pause, nullptr);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  std::fprintf(stderr, "nothing showed\n");
+  return 1;
+}
