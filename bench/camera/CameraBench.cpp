@@ -8,6 +8,7 @@
 #include "platform/gdi/Gdi.h"
 
 #include <benchmark/benchmark.h>
+#include <opencv2/videoio.hpp>
 
 #include <cstdio>
 #include <cstdlib>

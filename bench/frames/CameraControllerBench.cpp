@@ -1,5 +1,10 @@
 // The movie frame's camera steps on the simulated sensor at 640x480: one preview tick (grab, fitted drawing
-// into the 800x347 movie frame, composition of the screen) and a recorded clip that must keep every frame.
+// into the 800x347 movie frame, composition of the screen and its present) and a recorded clip that must keep
+// every frame.
+//
+// With DISPLAY set the frames are shown by the SDL host, so a tick includes the present to the X server and
+// the wait for it (run it as: xvfb-run -a -s "-screen 0 800x480x24" build/bench/bench_frames); without a
+// display the headless host composes and nothing is presented, which the tick's label says.
 
 #include "app/AppGlobals.h"
 #include "frames/CWFrameMovie.h"
@@ -7,18 +12,24 @@
 #include "platform/base/PlatformConfig.h"
 #include "platform/camera/AviHeader.h"
 #include "platform/host/Compositor.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/host/Host.h"
 #include "platform/host/TestDriver.h"
 #include "platform/sys/SpecialFolders.h"
+#include "platform/win/HostBackend.h"
 #include "platform/win/Styles.h"
 #include "platform/win/Window.h"
 #include "res/SkinResources.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -27,6 +38,7 @@ constexpr ULONGLONG kFrameMs = 84;  // one frame at 12 fps
 struct Scene {
   std::unique_ptr<CWFrameMovie> movie;
   HWND hWnd = nullptr;
+  bool presented = false;  // the SDL host shows the screen on a display
 };
 
 // A movie frame of 800x347 with the camera open at 640x480 and the preview settled; C: is a fresh folder.
@@ -36,11 +48,17 @@ Scene& OpenScene() {
     const char* made = mkdtemp(pattern);
     kestu::PlatformConfigOverride("paths", "home", made ? made : "/tmp");
     kestu::PlatformConfigOverride("camera", "source", "simulated");
-    kestu::test::UseHeadlessHost();
+    Scene s;
+    if (std::getenv("DISPLAY")) {
+      kestu::PlatformConfigOverride("host", "type", "sdl");
+      kestu::StartHost();
+      s.presented = dynamic_cast<kestu::HeadlessHost*>(kestu::CurrentHostBackend()) == nullptr;
+    } else {
+      kestu::test::UseHeadlessHost();
+    }
     // The sensor delivers at 12 fps: each tick moves the clock on by one frame instead of waiting for it.
     kestu::ClockUseManual();
     RegisterSkinResources();
-    Scene s;
     s.movie = std::make_unique<CWFrameMovie>();
     s.hWnd = s.movie->CreateFrame(nullptr, nullptr);
     s.movie->Place(RECT{0, 60, 800, 407}, 1, 0, HWND_NOTOPMOST);
@@ -58,10 +76,20 @@ Scene& OpenScene() {
 void BM_PreviewTick640x480(benchmark::State& state) {
   Scene& s = OpenScene();
   if (s.movie->GetCurrentResolution() != 1) state.SkipWithError("camera did not open");
+  state.SetLabel(s.presented ? "presented by the SDL host" : "headless: composed, not presented");
   for (auto _ : state) {
+    if (s.presented) {
+      // The host presents at most at the display's rate; ticks come at the camera's, far slower.
+      state.PauseTiming();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      state.ResumeTiming();
+    }
     kestu::ClockAdvance(kFrameMs);
     s.movie->OnCameraFrame(s.hWnd);
-    kestu::Compositor::Get().Update(nullptr);
+    if (s.presented)
+      kestu::CurrentHostBackend()->Idle();  // composes and presents, as the message loop does
+    else
+      kestu::Compositor::Get().Update(nullptr);
     benchmark::ClobberMemory();
   }
 }

@@ -1,5 +1,8 @@
 // Loading a 10,000-entry SAMI file (UTF-16 and the Korean code page) and probing a Matroska
-// header, warm. Targets: under 15 ms per load, under 200 us per probe.
+// header, warm. Targets: under 15 ms per load, under 200 us per probe. Beside them, where libavformat's
+// development files were found, libavformat doing the same work in the same process: opening each file
+// and reading its header (for SAMI the whole file into its entries), nothing decoded. Seven repetitions
+// each; compare the medians.
 #include "bench/mediainfo/SamiBenchFile.h"
 #include "foundation/CEkBufferedFile.h"
 #include "mediainfo/CEkAudioInfo2.h"
@@ -11,6 +14,12 @@
 #include "playback/CEkSmi2.h"
 
 #include <benchmark/benchmark.h>
+
+#if KESTU_HAVE_LIBAVFORMAT
+extern "C" {
+#include <libavformat/avformat.h>
+}
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -86,13 +95,37 @@ void BM_MatroskaOpenOnly(benchmark::State& state) {
   }
 }
 
+#if KESTU_HAVE_LIBAVFORMAT
+void LibavformatOpen(benchmark::State& state, const char* name, unsigned streams) {
+  const std::string path = g_home + "/" + name;
+  for (auto _ : state) {
+    AVFormatContext* context = nullptr;
+    if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) != 0) {
+      state.SkipWithError("libavformat cannot open the file");
+      break;
+    }
+    if (context->nb_streams != streams) state.SkipWithError("libavformat found other streams");
+    avformat_close_input(&context);
+  }
+}
+
+void BM_LibavformatSamiUtf16(benchmark::State& state) { LibavformatOpen(state, "bench-utf16.smi", 1); }
+void BM_LibavformatSamiCp949(benchmark::State& state) { LibavformatOpen(state, "bench-cp949.smi", 1); }
+void BM_LibavformatMatroskaHeader(benchmark::State& state) { LibavformatOpen(state, "bench.mkv", 2); }
+#endif
+
 }  // namespace
 
-BENCHMARK(BM_SamiLoadUtf16)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SamiLoadCp949)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SamiLoadUtf16)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SamiLoadCp949)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SamiGetTextPlayback);
-BENCHMARK(BM_MatroskaProbe)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatroskaProbe)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MatroskaOpenOnly)->Unit(benchmark::kMicrosecond);
+#if KESTU_HAVE_LIBAVFORMAT
+BENCHMARK(BM_LibavformatSamiUtf16)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LibavformatSamiCp949)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LibavformatMatroskaHeader)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+#endif
 
 int main(int argc, char** argv) {
   Prepare();

@@ -93,9 +93,10 @@ bool SimulatedSensor::grab() {
   m_nextDueMs = m_grabbed ? m_nextDueMs + period : static_cast<double>(now) + period;
   if (m_nextDueMs <= static_cast<double>(now)) m_nextDueMs = static_cast<double>(now) + period;
   m_stampMs = now;
-  // The sensor needs no module, but photographs and clips of its frames do: the first frame starts loading
-  // it, well after the first screen and before the first shutter press.
-  if (m_frameCount == 0) CameraIoLoaded();
+  // The sensor needs no module, but photographs and clips of its frames do: the second frame starts loading
+  // it, well after the first screen and before the first shutter press. Not the first: the load holds the
+  // dynamic loader's lock, and OpenCV's first scaling of a frame opens its plug-ins under the same lock.
+  if (m_frameCount == 1) CameraIoLoaded();
   ++m_frameCount;
   Render();
   m_grabbed = true;

@@ -37,7 +37,8 @@ deb=$(ls "$work"/deb/kestu-cam_*.deb 2>/dev/null | head -1)
 echo "package: $(basename "$deb")"
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "Depends does not name the SDL library: $(dpkg-deb -f "$deb" Depends)"
 # The camera module lies beside the program, and its OpenCV libraries are among the dependencies.
-dpkg-deb -c "$deb" | grep -q '/kestu-cam/libkestuCameraIo.so$' || fail "the camera module is not beside the program"
+dpkg-deb -c "$deb" >"$work/contents" || fail "the package cannot be listed"
+grep -q '/kestu-cam/libkestuCameraIo.so$' "$work/contents" || fail "the camera module is not beside the program"
 dpkg-deb -f "$deb" Depends | grep -q 'libopencv-videoio' || fail "Depends does not name OpenCV's videoio library"
 
 # lintian exits non-zero on errors; warnings are shown but allowed.
