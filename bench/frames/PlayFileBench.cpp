@@ -7,6 +7,7 @@
 #include "frames/CWFrameCaption.h"
 #include "frames/CWFrameControlBar.h"
 #include "frames/CWFrameMovie.h"
+#include "library/CDlgPlayList.h"
 #include "mediainfo/CDlgMediaInfo.h"
 #include "platform/base/PlatformConfig.h"
 #include "platform/gdi/DeviceContext.h"
@@ -20,10 +21,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -77,15 +79,20 @@ COLORREF CentrePixel(HWND hWnd) {
   return pixel;
 }
 
+// Serves messages until the picture's centre is no longer black (2.5 s at most).
+void AwaitFirstFrame(Scene& s) {
+  for (int i = 0; i < 5000; ++i) {
+    kestu::test::PumpUntilIdle();
+    if (CentrePixel(s.movie->m_hWnd) != 0) return;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+}
+
 // Plays the file and returns the milliseconds until the picture's centre changed from black.
 double PlayToFirstFrame(Scene& s, const WCHAR* path) {
   const auto start = std::chrono::steady_clock::now();
   if (s.bar->PlayFile(path, 0, 0, 0) != 1) return -1;
-  for (int i = 0; i < 5000; ++i) {
-    kestu::test::PumpUntilIdle();
-    if (CentrePixel(s.movie->m_hWnd) != 0) break;
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
+  AwaitFirstFrame(s);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -139,20 +146,44 @@ double ResidentKb() {
   return resident * 4.0;
 }
 
-// Play list advances: each step opens the next two-second clip while one plays, as an end does in
-// "REPEAT ALL". The argument is the number of advances (1800 make an hour of these clips); the counter is
-// how far the resident size moved from where it was after the first clip.
+// An hour of play list advances: two-second clips in "REPEAT ALL", each end handed to the play list as the
+// movie frame hands it a normal end, so the play list stops the entry, keeps its place and starts the next
+// through the control bar; each advance waits for the next clip's first frame instead of its whole length.
+// The argument is the number of advances (1800 are an hour of these clips). The counters: the resident size
+// after the first clip, how far it moved from there by the end and at most on the way, and how far it moved
+// from the 100th advance to the end (the allocator's per-thread arenas have taken their size by then).
 void BM_AdvancesKeepTheResidentSize(benchmark::State& state) {
+  constexpr int64_t kSettled = 100;
   Scene& s = OpenScene();
-  const WCHAR* clips[] = {u"C:\\clip-h264-aac.mp4", u"C:\\clip-xvid-mp3.avi"};
+  CDlgPlayList playList;
+  playList.Store().AppendEntries({{u"C:\\clip-h264-aac.mp4", u"clip-h264-aac.mp4"},
+                                  {u"C:\\clip-xvid-mp3.avi", u"clip-xvid-mp3.avi"}});
+  g_settings.SetPlayMode(1);
   for (auto _ : state) {
-    PlayToFirstFrame(s, clips[0]);
+    BlackOut(s);
+    if (playList.PlayEntry(0, 0) != 1) state.SkipWithError("the first entry did not open");
+    AwaitFirstFrame(s);
     const double first = ResidentKb();
-    for (int64_t i = 1; i < state.range(0); ++i) PlayToFirstFrame(s, clips[i % 2]);
-    state.counters["resident_growth_kb"] = ResidentKb() - first;
-    state.counters["resident_kb"] = ResidentKb();
+    double peak = first;
+    double settled = first;
+    for (int64_t i = 1; i < state.range(0); ++i) {
+      BlackOut(s);
+      playList.EndOfEntry(FALSE);
+      if (!s.movie->IsMediaOpen()) {
+        state.SkipWithError("the play list stopped");
+        break;
+      }
+      AwaitFirstFrame(s);
+      peak = std::max(peak, ResidentKb());
+      if (i == kSettled) settled = ResidentKb();
+    }
+    const double last = ResidentKb();
+    state.counters["resident_after_first_kb"] = first;
+    state.counters["growth_kb"] = last - first;
+    state.counters["peak_growth_kb"] = peak - first;
+    if (state.range(0) > kSettled) state.counters["growth_after_100_kb"] = last - settled;
   }
-  s.bar->StopPlayback(TRUE);
+  playList.StopAndRemember(TRUE, TRUE);
 }
 BENCHMARK(BM_AdvancesKeepTheResidentSize)->Arg(300)->Arg(1800)->Iterations(1)->Unit(benchmark::kSecond);
 
