@@ -42,6 +42,7 @@ struct Browser {
                .string();
     kestu::PlatformConfigOverride("paths", "home", home);
     table = home + "/mountinfo";
+    std::filesystem::create_directories(home);
     Mount(false);
     kestu::PlatformConfigOverride("drives", "mounts", "on");
     kestu::PlatformConfigOverride("drives", "mount_table", table);
