@@ -176,8 +176,10 @@ TEST_F(FileBrowserTest, WalkingTheTreeAndTheListAndGoingUp) {
   EXPECT_TRUE(m_browser->m_pSortDown->m_bShow);
   EXPECT_FALSE(m_browser->m_pSortUp->m_bShow);
 
-  // The computer lists the drives; a double tap on a drive row opens it in both panes.
-  TapTreeNode(TreeIndex(computer));
+  // A double tap on the computer row selects its node and lists the drives; a double tap on a drive row opens
+  // it in both panes.
+  TapListRow(ListRow(computer), true);
+  EXPECT_EQ(std::u16string(Tree().GetCursorNode()->m_pszText), computer);
   EXPECT_EQ(ListTexts(), (Texts{u"(C:)", u"DATA (E:)", u"(F:)"}));
   TapListRow(0);
   EXPECT_EQ(m_browser->GetFocusedPane(), 1);
