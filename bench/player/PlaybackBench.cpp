@@ -1,7 +1,8 @@
 // Playing the 640 x 480 H.264 clip to its end through the EVR player into the 800 x 347 movie area, against
 // gst-launch-1.0 doing the same work: both are whole processes started the same way, both decode with
 // avdec_h264 behind qtdemux, convert to BGRx with videoconvert and scale bilinearly to the fitted 462 x 347
-// picture (ours: pixman, on the user-interface thread; the reference: videoscale), and both are paced by the
+// picture with videoscale (ours scales I420 before its queue and converts after it, then copies the frame
+// into the window on the user-interface thread; the reference converts, then scales), and both are paced by the
 // clock (appsink sync=true; the reference drops what nobody pulls and so must not wait for it at the end). Runs alternate, after one warm-up run
 // of each; the counters are the medians of the CPU milliseconds and their ratio (target at most 1.10).
 // The program runs itself with --play-once FILE ROOT as "ours"; it links only the player and the layer, as

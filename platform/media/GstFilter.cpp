@@ -7,6 +7,7 @@
 #include "platform/media/GstRuntime.h"
 #include "platform/media/MediaFile.h"
 #include "platform/media/MediaTypes.h"
+#include "platform/media/RendererQueue.h"
 
 #include <gst/base/gsttypefindhelper.h>
 
@@ -84,7 +85,7 @@ CGstFilter* CGstFilter::Create(const ClassRow& row) {
     }
     case ClassKind::AudioRenderer: {
       GstElement* bin = gst_bin_new(nullptr);
-      GstElement* queue = gst_element_factory_make("queue", nullptr);
+      GstElement* queue = MakeRendererQueue();
       GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
       GstElement* resample = gst_element_factory_make("audioresample", nullptr);
       GstElement* volume = gst_element_factory_make("volume", nullptr);
@@ -95,8 +96,6 @@ CGstFilter* CGstFilter::Create(const ClassRow& row) {
         gst_object_unref(gst_object_ref_sink(bin));
         return nullptr;
       }
-      // A queue of its own per renderer: each stream prerolls without waiting for the others.
-      g_object_set(queue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time", GST_SECOND * 2, nullptr);
       gst_bin_add_many(GST_BIN(bin), queue, convert, resample, volume, sink, nullptr);
       gst_element_link_many(queue, convert, resample, volume, sink, nullptr);
       auto* filter = new CGstFilter(row.clsid, row.kind, bin);

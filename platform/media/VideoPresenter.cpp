@@ -81,12 +81,14 @@ SIZE CVideoPresenter::FrameSize(SIZE* aspect) const {
   return m_size;
 }
 
-void CVideoPresenter::Draw(pixman_image_t* surface, const RECT& dest, const VMR9NormalizedRect& output) const {
+void CVideoPresenter::Draw(pixman_image_t* surface, const RECT& dest, const VMR9NormalizedRect& output, bool bars) const {
   if (dest.right <= dest.left || dest.bottom <= dest.top) return;
-  pixman_color_t black = {0, 0, 0, 0xFFFF};
-  pixman_rectangle16_t box = {static_cast<int16_t>(dest.left), static_cast<int16_t>(dest.top),
-                              static_cast<uint16_t>(dest.right - dest.left), static_cast<uint16_t>(dest.bottom - dest.top)};
-  pixman_image_fill_rectangles(PIXMAN_OP_SRC, surface, &black, 1, &box);
+  if (bars) {
+    pixman_color_t black = {0, 0, 0, 0xFFFF};
+    pixman_rectangle16_t box = {static_cast<int16_t>(dest.left), static_cast<int16_t>(dest.top),
+                                static_cast<uint16_t>(dest.right - dest.left), static_cast<uint16_t>(dest.bottom - dest.top)};
+    pixman_image_fill_rectangles(PIXMAN_OP_SRC, surface, &black, 1, &box);
+  }
   if (!m_pCurrent) return;
   GstVideoInfo info;
   GstBuffer* buffer = gst_sample_get_buffer(m_pCurrent);

@@ -3,11 +3,14 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/media/FilterGraph.h"
+#include "platform/media/RendererQueue.h"
 #include "platform/win/ComposeList.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
 
 #include <gst/video/video.h>
+
+#include <algorithm>
 
 namespace kestu {
 
@@ -20,6 +23,10 @@ VMR9NormalizedRect PictureOutput(const RECT& video, bool set, const RECT& pictur
   return VMR9NormalizedRect{picture.left / w, picture.top / h, picture.right / w, picture.bottom / h};
 }
 
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 }  // namespace
 
 CVideoRenderer* CVideoRenderer::Create(const ClassRow& row) {
@@ -27,10 +34,11 @@ CVideoRenderer* CVideoRenderer::Create(const ClassRow& row) {
   // Scaling to the picture's place happens on the decoder's thread before the queue: the queue then holds
   // small frames and the decoder gets its buffers back at once (it copies every frame when they run out).
   // The conversion to the window's format after the queue works on the drawn size only, and the drawing is
-  // a plain copy.
+  // a plain copy. (Scaling I420 in C and converting the small frame costs less than the one-pass
+  // converter-scaler, which converts first.)
   GstElement* scale = gst_element_factory_make("videoscale", nullptr);
   GstElement* fit = gst_element_factory_make("capsfilter", nullptr);
-  GstElement* queue = gst_element_factory_make("queue", nullptr);
+  GstElement* queue = MakeGrowingRendererQueue();
   GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
   GstElement* sink = gst_element_factory_make("appsink", nullptr);
   if (!scale || !fit || !queue || !convert || !sink) {
@@ -44,8 +52,6 @@ CVideoRenderer* CVideoRenderer::Create(const ClassRow& row) {
   GstCaps* any = FitCaps(SIZE{0, 0});
   g_object_set(fit, "caps", any, nullptr);
   gst_caps_unref(any);
-  // Two seconds ahead, so a demuxer of a badly interleaved file can reach the other streams' first buffers.
-  g_object_set(queue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time", GST_SECOND * 2, nullptr);
   // The window surfaces are x8r8g8b8: blue, green, red, unused in memory.
   GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
   g_object_set(sink, "caps", caps, "sync", TRUE, "max-buffers", 2u, "drop", TRUE, "enable-last-sample", FALSE, nullptr);
@@ -147,11 +153,11 @@ void CVideoRenderer::Offer(GstSample* sample) {
   MessageQueue::Get().PostCall([alive, this] {
     if (alive.expired()) return;
     m_bWakePosted = false;
-    DrawNow();
+    Draw(false);
   });
 }
 
-void CVideoRenderer::DrawNow() {
+void CVideoRenderer::Draw(bool whole) {
   m_presenter.TakeNewest();
   if (!m_bVisible || !m_hwndClip || !IsWindow(m_hwndClip)) return;
   pixman_image_t* surface = WindowSurface(m_hwndClip);
@@ -159,7 +165,21 @@ void CVideoRenderer::DrawNow() {
   // The window may have been resized since the place was last fitted.
   FitScaling();
   RECT dest = Destination();
-  m_presenter.Draw(surface, dest, Windowless() ? m_rcOutput : PictureOutput(dest, m_bPictureDestSet, m_rcPictureDest));
+  VMR9NormalizedRect output = Windowless() ? m_rcOutput : PictureOutput(dest, m_bPictureDestSet, m_rcPictureDest);
+  RECT place = CVideoPresenter::Place(dest, output);
+  // The window's own paints come through RepaintVideo (whole); an overlay may reach over the bars.
+  if (surface != m_pBarsSurface || !SameRect(dest, m_rcBarsDest) || !SameRect(place, m_rcBarsPlace) ||
+      m_presenter.HasOverlay())
+    whole = true;
+  m_presenter.Draw(surface, dest, output, whole);
+  if (whole) {
+    m_pBarsSurface = surface;
+    m_rcBarsDest = dest;
+    m_rcBarsPlace = place;
+  } else {
+    dest = RECT{std::max(dest.left, place.left), std::max(dest.top, place.top), std::min(dest.right, place.right),
+                std::min(dest.bottom, place.bottom)};
+  }
   POINT topLeft{dest.left, dest.top}, bottomRight{dest.right, dest.bottom};
   ClientToScreen(m_hwndClip, &topLeft);
   ClientToScreen(m_hwndClip, &bottomRight);

@@ -89,8 +89,8 @@ class CVideoRenderer final : public CGstFilter,
   HWND ClippingWindow() const { return m_hwndClip; }
   void SetVisible(bool visible);
   bool Visible() const { return m_bVisible; }
-  // UI thread: draws the newest frame now (also what a posted wake-up runs).
-  void DrawNow();
+  // UI thread: draws the newest frame now, black bars and all.
+  void DrawNow() { Draw(true); }
 
  private:
   CVideoRenderer(const ClassRow& row, GstElement* bin, GstElement* sink, GstElement* fit);
@@ -102,6 +102,8 @@ class CVideoRenderer final : public CGstFilter,
   static GstFlowReturn OnSample(GstAppSink* sink, gpointer self);
   static GstFlowReturn OnPreroll(GstAppSink* sink, gpointer self);
   void Offer(GstSample* sample);
+  // A new frame only needs its picture drawn when the bars around it are still the ones last drawn.
+  void Draw(bool whole);
   // The picture size: from frames once they come, before that from the caps upstream (a splitter knows it).
   bool PictureSize(SIZE* size, SIZE* aspect);
 
@@ -114,6 +116,9 @@ class CVideoRenderer final : public CGstFilter,
   std::shared_ptr<int> m_pAlive;         // wake-ups posted to the UI thread hold a weak copy; gone with the renderer
   std::atomic<bool> m_bWakePosted{false};  // a draw is already queued for the UI thread
   HWND m_hwndClip = nullptr;             // window the picture is drawn into
+  const void* m_pBarsSurface = nullptr;  // surface on which the bars were last drawn (compared only; UI thread)
+  RECT m_rcBarsDest{0, 0, 0, 0};         // video rectangle and picture place of that drawing
+  RECT m_rcBarsPlace{0, 0, 0, 0};
   bool m_bVisible = true;                // IVideoWindow visibility
   bool m_bDestSet = false;               // m_rcDest was given; otherwise the client area
   RECT m_rcDest{0, 0, 0, 0};             // video rectangle in the window's client area

@@ -94,6 +94,24 @@ TEST_F(PlaybackTest, PositionsAreInHundredNanosecondsAndSeeksLandOnKeyFrames) {
   Close(p);
 }
 
+TEST_F(PlaybackTest, BadlyInterleavedFilePrerollsSeeksAndEnds) {
+  // The sound's first data lies behind 1.5 s of pictures: the picture's queue has to take them all before
+  // the sound's renderer can pre-roll, again after each seek.
+  Player p = Open("clip-audio-late.mkv");
+  EXPECT_EQ(CountFilters(p.graph, CLSID_DSoundRender), 1);
+  p.control->Pause();
+  OAFilterState state = -1;
+  EXPECT_EQ(p.control->GetState(5000, &state), S_OK);
+  EXPECT_EQ(state, State_Paused);
+  LONGLONG target = 0;
+  ASSERT_EQ(p.seeking->SetPositions(&target, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+  EXPECT_EQ(p.control->GetState(5000, &state), S_OK);
+  EXPECT_EQ(state, State_Paused);
+  p.control->Run();
+  EXPECT_EQ(WaitEvent(p.graph, 10000), EC_COMPLETE);
+  Close(p);
+}
+
 TEST_F(PlaybackTest, VolumeTakesHundredthsOfADecibel) {
   Player p = Open("tone.wav");
   IBasicAudio* audio = Query<IBasicAudio>(p.graph, IID_IBasicAudio);

@@ -90,6 +90,22 @@ TEST_F(VideoRendererTest, OutputRectangleKeepsBlackAroundThePicture) {
   EXPECT_NE(SurfacePixel(m_hwnd, 160, 60), 0u);
 }
 
+TEST_F(VideoRendererTest, NewFramesBlackenWhereThePictureWasBeforeAPlaceChange) {
+  // Frames redraw only their picture while nothing moved; a new place needs the bars again.
+  OpenPaused();
+  ASSERT_NE(SurfacePixel(m_hwnd, 60, 60), 0u);
+  ASSERT_NE(SurfacePixel(m_hwnd, 300, 60), 0u);
+  IVMRMixerControl9* mixer = Query<IVMRMixerControl9>(m_vmr, IID_IVMRMixerControl9);
+  VMR9NormalizedRect pillar{0.25f, 0.0f, 0.75f, 1.0f};
+  ASSERT_EQ(mixer->SetOutputRect(0, &pillar), S_OK);
+  mixer->Release();
+  m_media->Run();
+  EXPECT_EQ(WaitEvent(m_graph, 5000), EC_COMPLETE);
+  EXPECT_EQ(SurfacePixel(m_hwnd, 60, 60), 0u);
+  EXPECT_EQ(SurfacePixel(m_hwnd, 300, 60), 0u);
+  EXPECT_NE(SurfacePixel(m_hwnd, 160, 60), 0u);
+}
+
 TEST_F(VideoRendererTest, FramesScaledToTheirPlaceKeepTheNativeSize) {
   VMR9NormalizedRect quarter{0.25f, 0.25f, 0.75f, 0.75f};
   OpenPaused(&quarter);
