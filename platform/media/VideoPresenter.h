@@ -34,6 +34,7 @@ class CVideoPresenter {
   // (normalised to dest), black in the rest of dest unless `bars` is false; then the overlay over dest.
   void Draw(pixman_image_t* surface, const RECT& dest, const VMR9NormalizedRect& output, bool bars = true) const;
   bool HasOverlay() const { return m_pOverlay != nullptr; }
+  bool HasFrame() const { return m_pCurrent != nullptr; }
   // UI thread: copies `source` of the image as the overlay (x8r8g8b8 pixels): pixels equal to the key are
   // transparent when useKey is set, the others get the constant alpha.
   void SetOverlay(pixman_image_t* image, const RECT& source, bool useKey, COLORREF key, float alpha,

@@ -1,5 +1,6 @@
 #include "platform/media/VideoRenderer.h"
 
+#include "platform/base/Log.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/media/FilterGraph.h"
@@ -172,6 +173,10 @@ void CVideoRenderer::Draw(bool whole) {
       m_presenter.HasOverlay())
     whole = true;
   m_presenter.Draw(surface, dest, output, whole);
+  if (!m_bPictureShown && m_presenter.HasFrame()) {
+    m_bPictureShown = true;
+    KLOG("media", "first picture");
+  }
   if (whole) {
     m_pBarsSurface = surface;
     m_rcBarsDest = dest;

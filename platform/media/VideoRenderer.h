@@ -119,6 +119,7 @@ class CVideoRenderer final : public CGstFilter,
   const void* m_pBarsSurface = nullptr;  // surface on which the bars were last drawn (compared only; UI thread)
   RECT m_rcBarsDest{0, 0, 0, 0};         // video rectangle and picture place of that drawing
   RECT m_rcBarsPlace{0, 0, 0, 0};
+  bool m_bPictureShown = false;          // a frame has been drawn (logged once)
   bool m_bVisible = true;                // IVideoWindow visibility
   bool m_bDestSet = false;               // m_rcDest was given; otherwise the client area
   RECT m_rcDest{0, 0, 0, 0};             // video rectangle in the window's client area

@@ -8,6 +8,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/host/Host.h"
 #include "platform/media/Com.h"
+#include "platform/media/MediaPreparer.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
 #include "playback/CodecEnvironment.h"
@@ -88,6 +89,8 @@ int StartUp(AppObjects& objects, HINSTANCE hInstance, int* exitCode) {
     return 0;
   }
   ShowMainWindow(objects.MainWindow(), hWnd);
+  // The first file the user plays then does not wait for the decoders' libraries to load.
+  kestu::PrepareMediaInBackground();
   return 1;
 }
 

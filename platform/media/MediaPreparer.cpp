@@ -1,0 +1,82 @@
+#include "platform/media/MediaPreparer.h"
+
+#include "platform/base/Log.h"
+#include "platform/media/ClassTable.h"
+#include "platform/media/GstRuntime.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kestu {
+
+namespace {
+
+constexpr auto kDelay = std::chrono::seconds(1);
+
+// Every factory the class table names, and what opening any file needs besides.
+std::vector<std::string> FactoriesToLoad() {
+  std::vector<std::string> names;
+  for (const ClassRow& row : ClassTable::Rows()) {
+    std::stringstream list(row.factories);
+    std::string name;
+    while (std::getline(list, name, ','))
+      if (!name.empty()) names.push_back(name);
+  }
+  for (const char* extra : {"filesrc", "typefind", "pulsesink", "alsasink", "fakesink"}) names.emplace_back(extra);
+  return names;
+}
+
+class CMediaPreparer {
+ public:
+  CMediaPreparer() : m_thread([this] { Run(); }) {}
+  ~CMediaPreparer() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_bStop = true;
+    }
+    m_stopped.notify_all();
+    m_thread.join();
+  }
+
+ private:
+  bool Stopping() {
+    std::lock_guard lock(m_mutex);
+    return m_bStop;
+  }
+
+  void Run() {
+    {
+      std::unique_lock lock(m_mutex);
+      if (m_stopped.wait_for(lock, kDelay, [this] { return m_bStop; })) return;
+    }
+    if (!GstEnsureInit()) return;
+    for (const std::string& name : FactoriesToLoad()) {
+      if (Stopping()) return;
+      GstElementFactory* factory = gst_element_factory_find(name.c_str());
+      if (!factory) continue;
+      if (GstPluginFeature* loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory))) gst_object_unref(loaded);
+      gst_object_unref(factory);
+    }
+    // File types are recognised by the type-finding plugin's functions.
+    if (!Stopping()) {
+      if (GstPlugin* plugin = gst_plugin_load_by_name("typefindfunctions")) gst_object_unref(plugin);
+    }
+    KLOG("media", "media plugins loaded");
+  }
+
+  std::mutex m_mutex;                    // guards m_bStop
+  std::condition_variable m_stopped;     // signalled when m_bStop is set
+  bool m_bStop = false;                  // the process is ending
+  std::thread m_thread;                  // the loading thread, joined at exit
+};
+
+}  // namespace
+
+void PrepareMediaInBackground() { static CMediaPreparer s_preparer; }
+
+}  // namespace kestu
