@@ -37,6 +37,7 @@ CWFrameMovie::CWFrameMovie()
       m_iSubtitleClassLast(0),
       m_iSubtitleMargin(0),
       m_bSubtitleMarginSet(FALSE),
+      m_bMemoryReturned(FALSE),
       m_szSubtitleText{},
       m_bOpening(FALSE),
       m_dwOpenStart(0),

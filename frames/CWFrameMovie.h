@@ -50,6 +50,7 @@ inline constexpr UINT kCameraSettleMs = 4000;
 
 // A completion this soon after the start counts as a failure.
 inline constexpr DWORD kEarlyCompletionMs = 1000;
+inline constexpr DWORD kReturnMemoryAfterMs = 1000;  // how long a file runs before the free memory goes back
 inline constexpr int kMaxPreferredFilters = 50;
 inline constexpr int kSubtitleTextCapacity = 2000;
 inline constexpr COLORREF kSubtitleShadowColor = 0x252525;
@@ -218,6 +219,7 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   int m_iSubtitleClassLast;                     // caption class drawn last
   int m_iSubtitleMargin;                        // movie bottom minus caption bottom at the last refresh
   BOOL m_bSubtitleMarginSet;                    // a refresh has drawn for the open file already
+  BOOL m_bMemoryReturned;                       // the free memory went back to the system since the open
   WCHAR m_szSubtitleText[kSubtitleTextCapacity];  // the subtitle of the moment
   BOOL m_bOpening;                              // the open step waits between tries (timer 14 pending)
   DWORD m_dwOpenStart;                          // tick of the open step's first try

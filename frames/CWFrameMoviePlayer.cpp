@@ -16,6 +16,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/base/TextCompare.h"
+#include "platform/base/VirtualMemory.h"
 #include "platform/base/WideText.h"
 #include "platform/devices/VolumeDll.h"
 #include "platform/media/MediaGuids.h"
@@ -226,6 +227,7 @@ void CWFrameMovie::CloseMediaPlayback() {
   }
   m_szSubtitleText[0] = 0;
   m_bSubtitleMarginSet = FALSE;
+  m_bMemoryReturned = FALSE;
 }
 
 int CWFrameMovie::TogglePause() {
@@ -322,6 +324,14 @@ LRESULT CWFrameMovie::OnGraphEvent(HWND, UINT, WPARAM, LPARAM) {
 }
 
 void CWFrameMovie::OnPlaybackMonitor(HWND hWnd) {
+  if (!m_bMemoryReturned && IsRunning() &&
+      static_cast<DWORD>(GetTickCount() - m_monitor.GetOpenTick()) >= kReturnMemoryAfterMs) {
+    // The graphs of the files before this one ran on threads that are gone, and their heaps keep what they
+    // freed: some twenty megabytes after a few dozen short clips. A second into the file its own
+    // buffers are in use, so giving the rest back neither delays its first picture nor costs it pages.
+    kestu::ReturnFreeMemory();
+    m_bMemoryReturned = TRUE;
+  }
   if (IsRunning() && m_monitor.Due()) {
     const CPlaybackMonitor::Step step =
         m_monitor.Check(m_pPlayer->GetPosition(), GetTickCount(), m_iPositionSeconds, m_iDurationSeconds);

@@ -88,6 +88,15 @@ void AwaitFirstFrame(Scene& s) {
   }
 }
 
+// Serves messages for 1.1 s of a clip that has just started.
+void RunClip() {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1100);
+  while (std::chrono::steady_clock::now() < end) {
+    kestu::test::PumpUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // Plays the file and returns the milliseconds until the picture's centre changed from black.
 double PlayToFirstFrame(Scene& s, const WCHAR* path) {
   const auto start = std::chrono::steady_clock::now();
@@ -148,7 +157,8 @@ double ResidentKb() {
 
 // An hour of play list advances: two-second clips in "REPEAT ALL", each end handed to the play list as the
 // movie frame hands it a normal end, so the play list stops the entry, keeps its place and starts the next
-// through the control bar; each advance waits for the next clip's first frame instead of its whole length.
+// through the control bar. Each clip runs 1.1 s of its 2 (the movie frame gives free memory back a second
+// into a file), so the hour takes about half an hour.
 // The argument is the number of advances (1800 are an hour of these clips). The counters: the resident size
 // after the first clip, how far it moved from there by the end and at most on the way, and how far it moved
 // from the 100th advance to the end (the allocator's per-thread arenas have taken their size by then).
@@ -160,20 +170,18 @@ void BM_AdvancesKeepTheResidentSize(benchmark::State& state) {
                                   {u"C:\\clip-xvid-mp3.avi", u"clip-xvid-mp3.avi"}});
   g_settings.SetPlayMode(1);
   for (auto _ : state) {
-    BlackOut(s);
     if (playList.PlayEntry(0, 0) != 1) state.SkipWithError("the first entry did not open");
-    AwaitFirstFrame(s);
+    RunClip();
     const double first = ResidentKb();
     double peak = first;
     double settled = first;
     for (int64_t i = 1; i < state.range(0); ++i) {
-      BlackOut(s);
       playList.EndOfEntry(FALSE);
       if (!s.movie->IsMediaOpen()) {
         state.SkipWithError("the play list stopped");
         break;
       }
-      AwaitFirstFrame(s);
+      RunClip();
       peak = std::max(peak, ResidentKb());
       if (i == kSettled) settled = ResidentKb();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/base/LastError.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -80,3 +81,5 @@ BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType) {
   munmap(address, length);
   return TRUE;
 }
+
+void kestu::ReturnFreeMemory() { malloc_trim(0); }

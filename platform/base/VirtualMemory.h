@@ -22,3 +22,9 @@ inline constexpr DWORD PAGE_READWRITE = 0x04;
 LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD protect);
 // Releases a whole region VirtualAlloc gave (size 0, MEM_RELEASE).
 BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType);
+
+namespace kestu {
+// Gives the system back the pages the C allocator holds free. Each thread that allocates may get a heap of
+// its own, and a heap keeps what its threads freed after they end; a few milliseconds.
+void ReturnFreeMemory();
+}  // namespace kestu

@@ -1,11 +1,15 @@
-// Whole-page regions: alignment, zero fill, release, and the requests that are refused.
+// Whole-page regions: alignment, zero fill, release, and the requests that are refused; free memory given back.
 #include "platform/base/LastError.h"
 #include "platform/base/VirtualMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -43,6 +47,31 @@ TEST(VirtualMemory, RefusesWhatItDoesNotOffer) {
   void* p = VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   EXPECT_FALSE(VirtualFree(p, 4096, MEM_RELEASE)) << "a release names no size";
   EXPECT_TRUE(VirtualFree(p, 0, MEM_RELEASE));
+}
+
+// Resident kilobytes of this process.
+long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * 4;
+}
+
+TEST(VirtualMemory, FreeMemoryOfAThreadThatEndedGoesBack) {
+  // A thread fills its heap with small blocks and frees all but the last, which keeps the heap from
+  // shrinking by itself; then it ends, as a media graph's threads do.
+  std::thread([] {
+    std::vector<char*> blocks;
+    for (int i = 0; i < 8192; ++i) {
+      blocks.push_back(static_cast<char*>(std::malloc(4000)));
+      std::memset(blocks.back(), 1, 4000);
+    }
+    for (size_t i = 0; i + 1 < blocks.size(); ++i) std::free(blocks[i]);
+    // The last block stays, as a long-lived allocation would.
+  }).join();
+  const long held = ResidentKb();
+  kestu::ReturnFreeMemory();
+  EXPECT_GT(held - ResidentKb(), 16 * 1024) << "held " << held << " kB";
 }
 
 }  // namespace
