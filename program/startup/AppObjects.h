@@ -10,7 +10,6 @@
 #include "foundation/CEkSingleInstance.h"
 #include "frames/CDlgConnecting.h"
 #include "frames/CDlgDualIcon.h"
-#include "frames/CFramePlaceholder.h"
 #include "frames/CWFrameCaption.h"
 #include "frames/CWFrameControlBar.h"
 #include "frames/CWFrameMovie.h"
