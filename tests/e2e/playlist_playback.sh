@@ -134,11 +134,13 @@ tap 769 30
 e2e_wait_end
 lines=$(iconv -f UTF-16 -t UTF-8 "$config/Playlist(0).kestu" | tr -d '\r')
 echo "$lines"
-resume() { echo "$lines" | awk -F'|' -v name="$1" '$3 == name {print $4}'; }
+resume() { awk -F'|' -v name="$1" '$3 == name {print $4}' <<<"$lines"; }
 [[ $(resume movie.mp4) == -1 ]] || fail "the entry that ended keeps $(resume movie.mp4), not -1"
 long=$(resume long.mp4)
 [[ -n $long && $long -ge 8 && $long -le 13 ]] || fail "the paused entry kept '$long', not 8..13 s"
-echo "$lines" | grep -qx '|_play_idx_|1' || fail "the playing mark is not on the second entry"
+# Here-strings, not pipes: grep -q ends at the first match, and under pipefail the writer's broken pipe
+# would count as a failure.
+grep -qx '|_play_idx_|1' <<<"$lines" || fail "the playing mark is not on the second entry"
 settings=$(iconv -f UTF-16 -t UTF-8 "$config/kestuCam.cfg" | tr -d '\r')
-echo "$settings" | grep -qx '|.soft_volume|97' || fail "the settings file does not hold volume 97: $settings"
+grep -qx '|.soft_volume|97' <<<"$settings" || fail "the settings file does not hold volume 97: $settings"
 echo "PASS"
