@@ -38,9 +38,20 @@ double_tap() {
   sleep 0.5
 }
 
+# Whether the connecting notice's white words show in the middle of the screen.
+notice_shown() {
+  shoot "$work/poll.png"
+  local bright
+  bright=$(convert "$work/poll.png" -crop 320x24+240+228 +repage -colorspace gray -format '%[fx:maxima.r]' info:)
+  python3 -c "import sys; sys.exit(0 if float('$bright') > 0.5 else 1)"
+}
+
 e2e_start "$work/run.log"
-# Without a camera the connecting notice covers the panels until the camera's open attempts end (11 s).
-sleep 13
+# Without a camera the connecting notice covers the panels (it is owned above them) until the camera's open
+# attempts end, 11 s or more after the start: wait for it to come and go.
+for _ in $(seq 80); do notice_shown && break; sleep 0.5; done
+for _ in $(seq 80); do notice_shown || break; sleep 0.5; done
+notice_shown && fail "the connecting notice stayed"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start"
 xdotool key F8
 sleep 1.5
