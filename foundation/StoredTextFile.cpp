@@ -22,8 +22,9 @@ int ReadStoredLines(const WCHAR* path, const std::function<void(std::u16string_v
 
 int WriteStoredLines(const WCHAR* path, const std::vector<std::u16string>& lines) {
   const std::u16string target(path ? path : u"");
-  const std::u16string temporary = target + u".new";
-  HANDLE hFile = CreateFile(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A fresh name of its own each time: a fixed one could be a link someone planted to a file of the user's.
+  std::u16string temporary;
+  HANDLE hFile = kestu::CreateTempFileBeside(target.c_str(), &temporary);
   if (hFile == INVALID_HANDLE_VALUE) return 0;
   // The whole file goes out in one write (a list of 1,000 lines would otherwise take 1,000 calls). A write
   // that fails (a full disk) is reported, not passed off as a saved file.

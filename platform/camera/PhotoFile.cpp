@@ -1,14 +1,12 @@
 #include "platform/camera/PhotoFile.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/RegularFile.h"
 #include "platform/camera/CameraIo.h"
 #include "platform/sys/Drives.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace kestu {
 
@@ -22,15 +20,9 @@ bool WriteJpeg(LPCWSTR windowsPath, const cv::Mat& frame) {
     KLOG("camera", "JPEG encoding failed: %s", io ? io->LastError().c_str() : "no camera module");
     return false;
   }
-  // Written beside the target and renamed over it, so a photograph is never left half written.
-  std::string temporary = *path + ".part" + std::to_string(getpid());
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  written = std::fclose(file) == 0 && written;
-  if (written && std::rename(temporary.c_str(), path->c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
+  // Written beside the target under a fresh name (never through a planted link) and renamed over it, so a
+  // photograph is never left half written.
+  return ReplaceFileWith(*path, std::string(bytes.begin(), bytes.end()), false, 0666);
 }
 
 }  // namespace kestu

@@ -154,6 +154,32 @@ HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD shareMode, void* security, D
   return handle;
 }
 
+HANDLE kestu::CreateTempFileBeside(LPCWSTR path, std::u16string* tempPath) {
+  auto linux = MapPath(path);
+  if (!linux) return INVALID_HANDLE_VALUE;
+  std::string temp;
+  int fd = CreateTempFileBeside(*linux, &temp, 0666);
+  struct stat st;
+  if (fd >= 0 && fstat(fd, &st) != 0) {
+    int error = errno;
+    close(fd);
+    unlink(temp.c_str());
+    errno = error;
+    fd = -1;
+  }
+  if (fd < 0) {
+    SetErrnoError(errno, *linux);
+    return INVALID_HANDLE_VALUE;
+  }
+  // The Windows name is the asked one with the same added ending.
+  *tempPath = std::u16string(path) + Utf8ToWide(temp.substr(linux->size()));
+  std::lock_guard<std::mutex> lock(g_openLock);
+  auto file = std::make_shared<CFileObject>(fd, GENERIC_WRITE, 0, st.st_dev, st.st_ino);
+  g_open.push_back(file);
+  SetLastError(ERROR_SUCCESS);
+  return RegisterKernelObject(file);
+}
+
 BOOL ReadFile(HANDLE handle, void* buffer, DWORD toRead, DWORD* read, void* overlapped) {
   (void)overlapped;
   if (read) *read = 0;

@@ -5,6 +5,7 @@
 #include "platform/base/Types.h"
 
 #include <cstdio>
+#include <string>
 
 inline constexpr DWORD GENERIC_READ = 0x80000000u;
 inline constexpr DWORD GENERIC_WRITE = 0x40000000u;
@@ -81,3 +82,12 @@ BOOL RemoveDirectory(LPCWSTR path);
 DWORD GetModuleFileName(HMODULE module, LPWSTR out, DWORD size);
 // The C library's wide fopen: modes "r", "rb", "w", "wb", "a", "ab", with "+" allowed.
 FILE* _wfopen(const WCHAR* path, const WCHAR* mode);
+
+namespace kestu {
+
+// A new file for writing beside path, made as CREATE_NEW would make it but under a name nobody could have
+// taken first and never through a link, to be written whole and then put in place with MoveFileEx. Its
+// Windows path goes to *tempPath. INVALID_HANDLE_VALUE and the last error on failure.
+HANDLE CreateTempFileBeside(LPCWSTR path, std::u16string* tempPath);
+
+}  // namespace kestu

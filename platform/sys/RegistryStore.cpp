@@ -4,9 +4,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/RegularFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,24 +91,8 @@ void CRegistryStore::EnsureBaseKeysLocked() {
   }
 }
 
-void CRegistryStore::RemoveStaleTempFilesLocked() {
-  std::string folder = FolderOf(m_file);
-  std::string prefix = m_file.substr(folder.size() + 1) + ".tmp-";
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
-  while (dirent* entry = readdir(dir)) {
-    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
-    char* end = nullptr;
-    long pid = std::strtol(entry->d_name + prefix.size(), &end, 10);
-    // A writer that died mid-way left it; a live writer's file is still in use.
-    if (pid > 0 && (*end == 0 || *end == '-') && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      unlink((folder + "/" + entry->d_name).c_str());
-  }
-  closedir(dir);
-}
-
 void CRegistryStore::LoadFromFile() {
-  RemoveStaleTempFilesLocked();
+  RemoveStaleTempFiles(m_file);
   Identity id = CurrentIdentity();
   m_root = std::make_unique<RegKey>();
   m_bytes = 0;

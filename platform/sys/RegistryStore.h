@@ -59,7 +59,6 @@ class CRegistryStore {
   Identity CurrentIdentity() const;
   void RefreshLocked();
   void MoveAsideLocked(const char* reason);
-  void RemoveStaleTempFilesLocked();
   void EnsureBaseKeysLocked();
   void FlushLocked();
 

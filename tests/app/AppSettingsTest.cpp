@@ -5,9 +5,11 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -274,13 +276,29 @@ TEST_F(SettingsFile, AFailedSaveKeepsThePreviousFile) {
   settings.Load(100);
   ASSERT_EQ(settings.Save(), 1);
   const std::string before = ReadFile();
-  EXPECT_FALSE(fs::exists(m_folder / "config" / "kestuCam.cfg.new"));  // nothing left beside it
+  const auto besideIt = [&] {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(m_folder / "config"))
+      count += entry.path().filename().string().rfind("kestuCam.cfg.", 0) == 0;
+    return count;
+  };
+  EXPECT_EQ(besideIt(), 0) << "nothing left beside it";
 
-  // The new file cannot be written (a folder stands where it would go): the old settings stay whole.
-  fs::create_directories(m_folder / "config" / "kestuCam.cfg.new");
+  // The new file cannot be written (the file size limit stands in for a full disk): the old settings stay
+  // whole, and the cut-off new file is not left behind.
+  struct rlimit saved {};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit tight = saved;
+  tight.rlim_cur = 16;
+  signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &tight);
   settings.SetSkipStep(42);
-  EXPECT_EQ(settings.Save(), 0);
+  const int result = settings.Save();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadFile(), before);
+  EXPECT_EQ(besideIt(), 0);
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ TEST_F(PlayListStoreTest, AListIsSavedAndReadBackAsItWas) {
   EXPECT_EQ(store.GetListState(0), PlayListStore::kUnchanged);
   EXPECT_EQ(ReadFile(ListFile(0)), Utf16(u"|D:|a.avi|83|-1\r\n|D:\\Music|b.mp3|-1|-1\r\n|C:\\x|Ünï.ogg|-1|-1\r\n"
                                          u"|_list_idx_|0\r\n|_play_idx_|2\r\n|_scrl_idx_|0\r\n"));
-  EXPECT_FALSE(std::filesystem::exists(ListFile(0) + ".new"));
+  for (const auto& entry : std::filesystem::directory_iterator(m_config))  // no temporary file left beside it
+    EXPECT_NE(entry.path().filename().string().rfind("Playlist(0).kestu.", 0), 0u) << entry.path();
 
   PlayListStore again;
   ASSERT_EQ(again.LoadPlayList(0), 1);
