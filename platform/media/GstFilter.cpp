@@ -12,6 +12,7 @@
 #include <gst/base/gsttypefindhelper.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <sstream>
@@ -58,6 +59,7 @@ CGstFilter::~CGstFilter() {
   for (GstPad* pad : m_newPads) gst_object_unref(pad);
   if (m_pTypeCaps) gst_caps_unref(m_pTypeCaps);
   gst_object_unref(m_pElement);
+  if (m_iFileFd >= 0) close(m_iFileFd);
 }
 
 CGstFilter* CGstFilter::Create(const ClassRow& row) {
@@ -254,23 +256,29 @@ HRESULT CGstFilter::Load(LPCWSTR fileName, const AM_MEDIA_TYPE*) {
   if (!m_file.empty()) return E_UNEXPECTED;  // a source reads one file for its life
   std::string path;
   GstCaps* type = nullptr;
-  HRESULT hr = ProbeMediaFile(fileName, &path, &type);
+  HRESULT hr = ProbeMediaFile(fileName, &path, &type, &m_iFileFd);
   if (FAILED(hr)) return hr;
   struct stat info {};
-  if (stat(path.c_str(), &info) == 0) {
+  if (fstat(m_iFileFd, &info) == 0) {
     m_strFilePath = path;
     m_llFileSize = info.st_size;
     m_llFileTime = info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec;
   }
   if (m_kind == ClassKind::FileSource) {
-    g_object_set(m_pElement, "location", path.c_str(), nullptr);
+    g_object_set(m_pElement, "location", DescriptorPath(m_iFileFd, path).c_str(), nullptr);
     m_pTypeCaps = type;
     m_file = fileName;
     return S_OK;
   }
-  hr = LoadSplitter(path, type);
+  hr = LoadSplitter(DescriptorPath(m_iFileFd, path), type);
   gst_caps_unref(type);
-  if (SUCCEEDED(hr)) m_file = fileName;
+  if (SUCCEEDED(hr)) {
+    m_file = fileName;
+  } else {
+    close(m_iFileFd);
+    m_iFileFd = -1;
+    m_strFilePath.clear();
+  }
   return hr;
 }
 

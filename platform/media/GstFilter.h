@@ -93,6 +93,7 @@ class CGstFilter : public IBaseFilter, public IFileSourceFilter {
   std::string m_splitterFactories;   // candidate elements of a splitter source, comma-separated
   std::u16string m_file;             // file given to Load
   std::string m_strFilePath;         // its Linux path
+  int m_iFileFd = -1;                // the file as checked at Load, kept open for the source to read by descriptor
   long long m_llFileSize = -1;       // its size at Load
   long long m_llFileTime = 0;        // its modification time at Load, in nanoseconds
   GstCaps* m_pTypeCaps = nullptr;    // type found in the file by a byte-stream source

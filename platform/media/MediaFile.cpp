@@ -1,5 +1,6 @@
 #include "platform/media/MediaFile.h"
 
+#include "platform/base/RegularFile.h"
 #include "platform/base/WideText.h"
 #include "platform/media/DShow.h"
 #include "platform/media/GstRuntime.h"
@@ -7,10 +8,10 @@
 
 #include <gst/base/gsttypefindhelper.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace kestu {
@@ -20,8 +21,9 @@ namespace {
 constexpr size_t kHeadBytes = 256 * 1024;
 }  // namespace
 
-HRESULT ProbeMediaFile(const WCHAR* file, std::string* localPath, GstCaps** type) {
+HRESULT ProbeMediaFile(const WCHAR* file, std::string* localPath, GstCaps** type, int* descriptor) {
   *type = nullptr;
+  *descriptor = -1;
   if (!file || !*file) return E_INVALIDARG;
   if (!GstEnsureInit()) return E_FAIL;
   // The system names files the Windows way (drive letters); a Linux path is taken as it is.
@@ -33,10 +35,8 @@ HRESULT ProbeMediaFile(const WCHAR* file, std::string* localPath, GstCaps** type
   } else {
     return HRESULT_FROM_WIN32_FILE_NOT_FOUND;
   }
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return HRESULT_FROM_WIN32_FILE_NOT_FOUND;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return static_cast<HRESULT>(0x80070005u);  // access denied
+  int fd = OpenRegularFileForReading(path);
+  if (fd < 0) return errno == EACCES || errno == EPERM ? static_cast<HRESULT>(0x80070005u) : HRESULT_FROM_WIN32_FILE_NOT_FOUND;
   std::vector<guint8> head(kHeadBytes);
   ssize_t got = 0;
   while (got < static_cast<ssize_t>(head.size())) {
@@ -44,8 +44,10 @@ HRESULT ProbeMediaFile(const WCHAR* file, std::string* localPath, GstCaps** type
     if (n <= 0) break;
     got += n;
   }
-  close(fd);
-  if (got <= 0) return VFW_E_UNKNOWN_FILE_TYPE;
+  if (got <= 0) {
+    close(fd);
+    return VFW_E_UNKNOWN_FILE_TYPE;
+  }
   std::string ext;
   if (size_t dot = path.rfind('.'); dot != std::string::npos && path.find('/', dot) == std::string::npos)
     ext = path.substr(dot + 1);
@@ -55,11 +57,22 @@ HRESULT ProbeMediaFile(const WCHAR* file, std::string* localPath, GstCaps** type
   // Text and other non-media kinds are not streams a source can play.
   if (!caps || probability < GST_TYPE_FIND_POSSIBLE || g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "text/")) {
     if (caps) gst_caps_unref(caps);
+    close(fd);
     return VFW_E_UNKNOWN_FILE_TYPE;
   }
   *localPath = path;
   *type = caps;
+  *descriptor = fd;
   return S_OK;
+}
+
+std::string DescriptorPath(int descriptor, const std::string& localPath) {
+  const std::string name = "/proc/self/fd/" + std::to_string(descriptor);
+  struct stat byName {}, open {};
+  if (stat(name.c_str(), &byName) == 0 && fstat(descriptor, &open) == 0 && byName.st_dev == open.st_dev &&
+      byName.st_ino == open.st_ino)
+    return name;
+  return localPath;
 }
 
 }  // namespace kestu

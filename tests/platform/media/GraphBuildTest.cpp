@@ -6,6 +6,11 @@
 #include "platform/media/GstFilter.h"
 #include "platform/media/GstPin.h"
 #include "platform/sys/Registry.h"
+#include "tests/support/TestEnv.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -89,6 +94,64 @@ TEST_F(GraphBuildTest, DamagedAndMissingFilesFailTheLoadWithAResultCode) {
     EXPECT_EQ(CountFilters(graph, CLSID_DSoundRender), 0);
     graph->Release();
   }
+}
+
+// A FIFO, a folder or a device named like a clip is as missing as a missing file: no source waits on it or
+// reads it without end.
+TEST_F(GraphBuildTest, SpecialFilesNamedLikeMediaAreMissingAndNeverWaitedFor) {
+  namespace fs = std::filesystem;
+  const std::string folder = kestu::test::TestRoot() + "/special";
+  fs::remove_all(folder);
+  fs::create_directories(folder + "/folder.avi");
+  ASSERT_EQ(mkfifo((folder + "/fifo.avi").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder + "/zero.avi");
+  for (const char* name : {"fifo.avi", "folder.avi", "zero.avi", "missing.avi"}) {
+    SCOPED_TRACE(name);
+    const std::u16string file = kestu::Utf8ToWide(folder + "/" + name);
+    IGraphBuilder* graph = GraphWithRenderers();
+    EXPECT_EQ(graph->RenderFile(file.c_str(), nullptr), HRESULT_FROM_WIN32_FILE_NOT_FOUND);
+    for (const CLSID& clsid : {kHaaliSimple, CLSID_AsyncReader}) {
+      IBaseFilter* source = AddFilter(graph, clsid, u"source");
+      EXPECT_EQ(LoadAndRenderPins(graph, source, file), HRESULT_FROM_WIN32_FILE_NOT_FOUND);
+      source->Release();
+    }
+    graph->Release();
+  }
+}
+
+// The byte-stream source opens its file when the graph starts; a FIFO put in the file's place after the load
+// must not hold that start for ever. The source plays what was checked, and the graph reports that the file
+// went away.
+TEST_F(GraphBuildTest, AFileSwappedForAFifoAfterTheLoadNeitherHangsNorIsRead) {
+  namespace fs = std::filesystem;
+  const std::string folder = kestu::test::TestRoot() + "/swapped";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(std::string(KESTU_TEST_DATA) + "/media/tone.wav", folder + "/song.wav");
+  IGraphBuilder* graph = NewGraph();
+  AddFilter(graph, CLSID_DSoundRender, u"DirectSound")->Release();
+  IBaseFilter* source = AddFilter(graph, CLSID_AsyncReader, u"source");
+  IFileSourceFilter* fileSource = Query<IFileSourceFilter>(source, IID_IFileSourceFilter);
+  ASSERT_EQ(fileSource->Load(kestu::Utf8ToWide(folder + "/song.wav").c_str(), nullptr), S_OK);
+  fileSource->Release();
+  fs::rename(folder + "/song.wav", folder + "/kept.wav");
+  ASSERT_EQ(mkfifo((folder + "/song.wav").c_str(), 0600), 0);
+  std::vector<IPin*> pins = Pins(source);
+  ASSERT_EQ(pins.size(), 1u);
+  ASSERT_TRUE(SUCCEEDED(graph->Render(pins[0])));
+  ReleaseAll(pins);
+  IMediaControl* control = Query<IMediaControl>(graph, IID_IMediaControl);
+  control->Run();
+  EXPECT_EQ(WaitEvent(graph, 10000), EC_ERRORABORT);
+  IMediaSeeking* seeking = Query<IMediaSeeking>(graph, IID_IMediaSeeking);
+  LONGLONG position = 0;
+  seeking->GetCurrentPosition(&position);
+  EXPECT_GE(position, 5000000) << "the second of sound checked at the load was played";
+  seeking->Release();
+  control->Stop();
+  control->Release();
+  source->Release();
+  graph->Release();
 }
 
 TEST_F(GraphBuildTest, AFileCutAfterItsIndexEndsWhereItsDataEnds) {
