@@ -30,8 +30,9 @@ namespace {
 // Whether the user may make files in folder: a trial file is made and removed. Asked of the program's folder,
 // which does not change while the program runs, so the answer is the same at every load and save.
 bool CanWriteIn(const std::u16string& folder) {
-  const std::u16string trial = folder + u"\\.kestuCam-write-test";
-  HANDLE hFile = CreateFile(trial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A fresh name, never a fixed one that a link planted in the folder could make us truncate another file through.
+  std::u16string trial;
+  HANDLE hFile = kestu::CreateTempFileBeside((folder + u"\\.kestuCam-write-test").c_str(), &trial);
   if (hFile == INVALID_HANDLE_VALUE) return false;
   CloseHandle(hFile);
   DeleteFile(trial.c_str());

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,17 @@ TEST(SystemQueries, ConfigFolderBesideAWritableProgramElseInTheUsersFolders) {
   }
   EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(home / "portable"), {}), std::vector<fs::path>{})
       << "the trial file is removed";
+  // A link planted under the trial file's old name is neither written through nor in the way.
+  fs::remove_all(home / "planted");
+  fs::create_directories(home / "planted");
+  std::ofstream(home / "victim.txt") << "precious";
+  fs::create_symlink(home / "victim.txt", home / "planted" / ".kestuCam-write-test");
+  kestu::WideCopy(g_appFolder, MAX_PATH, u"C:\\planted");
+  WCHAR folder[MAX_PATH] = u"stale";
+  EXPECT_EQ(GetConfigFolder(folder), 1);
+  EXPECT_EQ(std::u16string(folder), u"C:\\planted\\config");
+  std::ifstream victim(home / "victim.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "precious");
   kestu::WideCopy(g_appFolder, MAX_PATH, saved);
 }
 
