@@ -20,16 +20,19 @@ bool CPlaybackMonitor::Due() {
 CPlaybackMonitor::Step CPlaybackMonitor::Check(LONGLONG llPosition, DWORD dwNow, int iCurrentSeconds,
                                                int iDurationSeconds) {
   Step step;
-  if (iCurrentSeconds >= iDurationSeconds || llPosition != m_llLastPosition) {
+  if (llPosition != m_llLastPosition) {
     m_llLastPosition = llPosition;
     m_dwLastProgressTick = dwNow;
     return step;
   }
-  // The last progress tick stays where it was, so the nudges count towards the five seconds.
+  // The last progress tick stays where it was, so the nudges count towards the five seconds. At the end (or
+  // with no known length, where every position is the end) the completion should come by itself; one that
+  // does not come in that time fails too, or a damaged file whose stream stops short would play for ever.
   if (static_cast<DWORD>(dwNow - m_dwLastProgressTick) >= kStallFailureMs) {
     step.kind = Step::kFail;
     return step;
   }
+  if (iCurrentSeconds >= iDurationSeconds) return step;
   const LONGLONG seconds = llPosition / kUnitsPerSecond;
   LONGLONG nudged = seconds < iDurationSeconds / 2 ? llPosition + kUnitsPerSecond : llPosition - kUnitsPerSecond;
   // A second back from the first second would be a position before the start.

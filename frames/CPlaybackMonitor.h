@@ -1,7 +1,8 @@
 #pragma once
 // The movie player's watch over a running file: once a second (every fourth 250 ms tick) it compares the
 // position with the last one seen. A picture that stands still before the end is nudged a second on (back,
-// in the second half of the file) for up to five seconds, then given up.
+// in the second half of the file) for up to five seconds, then given up; one that stands at the end (or in a
+// file of unknown length) without its completion coming is given up after five seconds too.
 
 #include "platform/base/Types.h"
 

@@ -383,6 +383,9 @@ TEST(PlaybackMonitor, StallsAreNudgedForFiveSecondsThenFail) {
       {"stall in the second half goes back", 10, {70, 70}, {"-", "+6"}},
       {"no position before the start", 1, {5, 5}, {"-", "+0"}},
       {"at the end nothing is a stall", 10, {100, 100}, {"-", "-"}},
+      {"an end that never completes fails", 10, {100, 100, 100, 100, 100, 100}, {"-", "-", "-", "-", "-", "fail"}},
+      {"unknown length, standing still", 0, {0, 0, 0, 0, 0}, {"-", "-", "-", "-", "fail"}},
+      {"unknown length, moving", 0, {10, 20, 30, 40, 50, 60}, {"-", "-", "-", "-", "-", "-"}},
   };
   for (const Case& c : cases) {
     CPlaybackMonitor monitor;
