@@ -24,11 +24,7 @@ bool GstHasFactory(const char* name) {
 
 namespace {
 
-GstElement* NullAudioOutput() {
-  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-  if (sink) g_object_set(sink, "sync", TRUE, nullptr);
-  return sink;
-}
+GstElement* NullAudioOutput() { return gst_element_factory_make("fakesink", nullptr); }
 
 // A device sink is usable when it opens; opening is what fails on a machine without sound.
 GstElement* OpenedSink(const char* factory) {
@@ -45,18 +41,23 @@ GstElement* OpenedSink(const char* factory) {
 
 }  // namespace
 
+bool GstRenderersKeepTime() { return PlatformConfigBool("media", "sync", true); }
+
 GstElement* GstMakeAudioOutput() {
   std::string mode = PlatformConfigString("media", "audio", "auto");
+  GstElement* sink = nullptr;
   if (mode != "null") {
     for (const char* factory : {"pulsesink", "alsasink"}) {
-      if (GstElement* sink = OpenedSink(factory)) {
+      if ((sink = OpenedSink(factory))) {
         KLOG("media", "audio output: %s", factory);
-        return sink;
+        break;
       }
     }
-    KLOG("media", "no audio device; clocked null output");
+    if (!sink) KLOG("media", "no audio device; clocked null output");
   }
-  return NullAudioOutput();
+  if (!sink) sink = NullAudioOutput();
+  if (sink) g_object_set(sink, "sync", GstRenderersKeepTime() ? TRUE : FALSE, nullptr);
+  return sink;
 }
 
 std::string GstErrorText(GError* error) { return error && error->message ? error->message : "unknown error"; }

@@ -17,6 +17,9 @@ bool GstHasFactory(const char* name);
 // The audio output element: the system's audio output when [media] audio=auto finds one that opens,
 // otherwise a sink that drops samples but keeps to the clock, so playback timing stays right.
 GstElement* GstMakeAudioOutput();
+// False when [media] sync = off: renderers then take each buffer as soon as it is decoded instead of at its
+// time, so a file plays through as fast as it decodes (batch runs over many files).
+bool GstRenderersKeepTime();
 // A one-line description of a GStreamer error, for the log.
 std::string GstErrorText(GError* error);
 

@@ -4,6 +4,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/media/FilterGraph.h"
+#include "platform/media/GstRuntime.h"
 #include "platform/media/RendererQueue.h"
 #include "platform/win/ComposeList.h"
 #include "platform/win/MessageQueue.h"
@@ -55,7 +56,7 @@ CVideoRenderer* CVideoRenderer::Create(const ClassRow& row) {
   gst_caps_unref(any);
   // The window surfaces are x8r8g8b8: blue, green, red, unused in memory.
   GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
-  g_object_set(sink, "caps", caps, "sync", TRUE, "max-buffers", 2u, "drop", TRUE, "enable-last-sample", FALSE, nullptr);
+  g_object_set(sink, "caps", caps, "sync", GstRenderersKeepTime() ? TRUE : FALSE, "max-buffers", 2u, "drop", TRUE, "enable-last-sample", FALSE, nullptr);
   gst_caps_unref(caps);
   gst_bin_add_many(GST_BIN(bin), scale, fit, queue, convert, sink, nullptr);
   gst_element_link_many(scale, fit, queue, convert, sink, nullptr);
