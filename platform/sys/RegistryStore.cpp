@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 namespace kestu {
 namespace {
@@ -96,6 +97,7 @@ void CRegistryStore::LoadFromFile() {
   Identity id = CurrentIdentity();
   m_root = std::make_unique<RegKey>();
   m_bytes = 0;
+  m_onDisk.reset();
   if (id.exists) {
     // A file that cannot be read is moved aside too, so the next write does not replace it unseen. Only a
     // regular file is read (a FIFO would block, a device never end), and only up to the store's bound.
@@ -105,6 +107,7 @@ void CRegistryStore::LoadFromFile() {
     if (auto parsed = text ? ParseRegistry(*text) : std::nullopt) {
       m_root = std::move(*parsed);
       m_bytes = text->size();
+      m_onDisk.emplace(TextHash(*text), text->size());
     } else {
       MoveAsideLocked(reason);
       id = CurrentIdentity();
@@ -120,10 +123,13 @@ void CRegistryStore::RefreshLocked() {
   if (!m_root || !(CurrentIdentity() == m_loaded)) LoadFromFile();
 }
 
-bool CRegistryStore::SaveToFile() {
+size_t CRegistryStore::TextHash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+bool CRegistryStore::SaveToFile() { return WriteTextLocked(SerializeRegistry(*m_root)); }
+
+bool CRegistryStore::WriteTextLocked(const std::string& text) {
   std::string folder = FolderOf(m_file);
   MakeFolders(folder);
-  std::string text = SerializeRegistry(*m_root);
   if (!ReplaceFileWith(m_file, text)) {
     KLOG("registry", "cannot replace %s: %s", m_file.c_str(), std::strerror(errno));
     return false;
@@ -136,6 +142,7 @@ bool CRegistryStore::SaveToFile() {
   }
   m_loaded = CurrentIdentity();
   m_bytes = text.size();
+  m_onDisk.emplace(TextHash(text), text.size());
   return true;
 }
 
@@ -172,7 +179,15 @@ void CRegistryStore::Flush() {
 
 void CRegistryStore::FlushLocked() {
   // A store that cannot be written keeps working in memory for this run; the failure is logged.
-  if (m_bDirty) SaveToFile();
+  if (m_bDirty) {
+    std::string text = SerializeRegistry(*m_root);
+    // Changes that cancel out (a key hidden and put back) leave the file as it is; the identity check catches a
+    // file removed or replaced behind the lock file's back.
+    if (m_onDisk == std::make_pair(TextHash(text), text.size()) && CurrentIdentity() == m_loaded)
+      m_bytes = text.size();
+    else
+      WriteTextLocked(text);
+  }
   m_bDirty = false;
   if (m_hiveLock >= 0) close(m_hiveLock);
   m_hiveLock = -1;

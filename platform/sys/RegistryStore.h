@@ -5,7 +5,7 @@
 // burst ends (Flush: the message loop's next idle moment, RegFlushKey, or the end of the process), to a
 // temporary file that is synced and renamed over the old one, so a reader sees either the old or the new
 // store, never half of one. A start that writes a hundred values thus rewrites a large store once, not a
-// hundred times. A damaged file (also one too large or nested too deep) is moved aside under a dated name and
+// hundred times, and a burst whose changes cancel out (a key hidden and put back) writes nothing. A damaged file (also one too large or nested too deep) is moved aside under a dated name and
 // the store starts empty.
 
 #include "platform/base/Types.h"
@@ -16,7 +16,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace kestu {
 
@@ -38,7 +41,7 @@ class CRegistryStore {
   // Writes the tree when changes are pending and lets other processes change the store again.
   void Flush();
 
-  // The load and save steps on their own (benchmarks and tests).
+  // The load and save steps on their own (benchmarks and tests); SaveToFile always writes.
   void LoadFromFile();
   bool SaveToFile();
   const std::string& File() const { return m_file; }
@@ -61,6 +64,8 @@ class CRegistryStore {
   void MoveAsideLocked(const char* reason);
   void EnsureBaseKeysLocked();
   void FlushLocked();
+  bool WriteTextLocked(const std::string& text);
+  static size_t TextHash(std::string_view text);
 
   std::string m_file;               // the hive file
   std::mutex m_lock;                // guards everything below
@@ -69,6 +74,9 @@ class CRegistryStore {
   int m_hiveLock = -1;              // the lock file, held from the first pending change to the Flush
   bool m_bDirty = false;            // changes not yet written
   size_t m_bytes = 0;               // size of the file text as last read or written, plus what Reserve counted
+  // Hash and size of the file text as last read or written; none when no store file is there. A flush whose
+  // text matches it leaves the file alone, which spares the fsyncs of a write.
+  std::optional<std::pair<size_t, size_t>> m_onDisk;
 };
 
 }  // namespace kestu

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace kestu::test {
 namespace {
@@ -367,6 +368,55 @@ TEST_F(RegistryTest, ABurstOfChangesIsWrittenOnceAndWhole) {
   EXPECT_NE(text.find(":v99 "), std::string::npos);
   RegCloseKey(key);
   EXPECT_EQ(RegFlushKey(key), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryTest, ChangesThatCancelOutAreNotWritten) {
+  auto setText = [](const char16_t* path, std::u16string_view text) {
+    HKEY k = Create(HKEY_CURRENT_USER, path);
+    SetString(k, nullptr, text);
+    RegCloseKey(k);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool written;
+    const char16_t* after;  // the class name read back from the file
+  } cases[] = {
+      {"key removed and put back",
+       [&] {
+         EXPECT_EQ(RegDeleteTree(HKEY_CURRENT_USER, u"Software\\Hidden"), ERROR_SUCCESS);
+         setText(u"Software\\Hidden", u"name");
+         setText(u"Software\\Hidden\\Server", u"path");
+       },
+       false, u"name"},
+      {"value changed and changed back",
+       [&] {
+         setText(u"Software\\Hidden", u"other");
+         setText(u"Software\\Hidden", u"name");
+       },
+       false, u"name"},
+      {"value changed", [&] { setText(u"Software\\Hidden", u"other"); }, true, u"other"},
+      {"key removed", [&] { RegDeleteTree(HKEY_CURRENT_USER, u"Software\\Hidden\\Server"); }, true, u"name"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(RegistryFolder());
+    RegistryReload();
+    setText(u"Software\\Hidden", u"name");
+    setText(u"Software\\Hidden\\Server", u"path");
+    RegistryFlush();
+    // A second name for the written file: while the store keeps that file, both names share it.
+    std::string seen = RegistryFolder() + "/seen";
+    ASSERT_EQ(link(UserFile().c_str(), seen.c_str()), 0) << c.what;
+    std::string before = ReadText(UserFile());
+    c.change();
+    RegistryFlush();
+    struct stat st;
+    ASSERT_EQ(stat(seen.c_str(), &st), 0) << c.what;
+    EXPECT_EQ(st.st_nlink == 1, c.written) << c.what;
+    EXPECT_EQ(ReadText(UserFile()) != before, c.written) << c.what;
+    RegistryReload();
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Software\\Hidden", u""), std::u16string(c.after)) << c.what;
+  }
 }
 
 TEST_F(RegistryTest, TheStoreIsBounded) {
