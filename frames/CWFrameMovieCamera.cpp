@@ -12,6 +12,7 @@
 #include "platform/base/WideText.h"
 #include "platform/camera/FrameDrawing.h"
 #include "platform/camera/PhotoFile.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/sys/Files.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Paint.h"
@@ -199,11 +200,15 @@ void CWFrameMovie::OnCameraFrame(HWND hWnd) {
     return;
   }
 
-  HDC hDC = GetDC(hWnd);
   RECT rc{};
   GetClientRect(hWnd, &rc);
   const RECT picture = FitPicture(rc, static_cast<int>(kCameraResolutions[row].width),
                                   static_cast<int>(kCameraResolutions[row].height));
+  // Everything below draws inside the picture; a DC limited to it keeps the bars beside it off the screen
+  // update of every frame.
+  HRGN hPicture = CreateRectRgnIndirect(&picture);
+  HDC hDC = GetDCEx(hWnd, hPicture, DCX_INTERSECTRGN);
+  DeleteObject(hPicture);
   if (hDC) kestu::DrawFrameToDC(hDC, picture, m_frame);
   if (m_bAwaitingPicture) {
     KLOG("camera", "first picture");

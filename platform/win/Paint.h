@@ -24,4 +24,10 @@ HDC BeginPaint(HWND hWnd, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* paint);
 // A device context on the whole client area, clipped to the window region.
 HDC GetDC(HWND hWnd);
+// GetDCEx flags: the DC's area is the client area intersected with, or less, the region given.
+#define DCX_EXCLUDERGN 0x00000040L
+#define DCX_INTERSECTRGN 0x00000080L
+// Like GetDC, further limited by region (copied: the caller keeps it) as flags say. ReleaseDC shows again only
+// that area, so a DC that draws a part of a large window does not make the whole window composed again.
+HDC GetDCEx(HWND hWnd, HRGN region, DWORD flags);
 int ReleaseDC(HWND hWnd, HDC hdc);

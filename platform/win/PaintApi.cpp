@@ -7,6 +7,7 @@
 #include "platform/win/Window.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include "platform/win/WindowInternal.h"
 #include "platform/win/WindowTable.h"
 
@@ -33,6 +34,12 @@ void AddUpdate(kestu::WindowRecord* w, const pixman_region32_t* area, bool erase
 void ClipToWindowRegion(const kestu::WindowRecord* w, pixman_region32_t* clip) {
   if (const pixman_region32_t* shape = w->m_hRegion ? kestu::RegionData(w->m_hRegion) : nullptr)
     pixman_region32_intersect(clip, clip, const_cast<pixman_region32_t*>(shape));
+}
+
+// The client area each DC from GetDCEx can draw into, until its ReleaseDC.
+std::unordered_map<HDC, pixman_box32_t>& DrawableExtents() {
+  static std::unordered_map<HDC, pixman_box32_t> s_extents;
+  return s_extents;
 }
 
 // What a device context on the window drew becomes screen damage when it is released.
@@ -142,14 +149,21 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* paint) {
   return TRUE;
 }
 
-HDC GetDC(HWND hWnd) {
+HDC GetDC(HWND hWnd) { return GetDCEx(hWnd, nullptr, 0); }
+
+HDC GetDCEx(HWND hWnd, HRGN region, DWORD flags) {
   kestu::WindowRecord* w = Table().Find(hWnd);
   if (!w || !w->m_pSurface) return nullptr;
   pixman_region32_t clip;
   pixman_region32_init_rect(&clip, 0, 0, static_cast<unsigned>(std::max(ClientWidth(w), 0)),
                             static_cast<unsigned>(std::max(ClientHeight(w), 0)));
   ClipToWindowRegion(w, &clip);
+  pixman_region32_t* limit = region ? kestu::RegionData(region) : nullptr;
+  if (limit && (flags & DCX_INTERSECTRGN)) pixman_region32_intersect(&clip, &clip, limit);
+  if (limit && (flags & DCX_EXCLUDERGN)) pixman_region32_subtract(&clip, &clip, limit);
   HDC dc = kestu::CreateSurfaceDC(w->m_pSurface, &clip);
+  // The area is fixed for the DC's life, so its extents bound whatever the DC can have drawn.
+  if (dc) DrawableExtents()[dc] = *pixman_region32_extents(&clip);
   pixman_region32_fini(&clip);
   return dc;
 }
@@ -157,7 +171,15 @@ HDC GetDC(HWND hWnd) {
 int ReleaseDC(HWND hWnd, HDC hdc) {
   if (!hdc) return 0;
   kestu::DestroySurfaceDC(hdc);
-  // The layer does not know what was drawn, so the whole window is shown again.
-  if (kestu::WindowRecord* w = Table().Find(hWnd)) DamageClientArea(w, pixman_box32_t{0, 0, ClientWidth(w), ClientHeight(w)});
+  kestu::WindowRecord* w = Table().Find(hWnd);
+  auto& extents = DrawableExtents();
+  auto found = extents.find(hdc);
+  // The layer does not know what was drawn, so all the DC could reach is shown again.
+  pixman_box32_t box = w ? pixman_box32_t{0, 0, ClientWidth(w), ClientHeight(w)} : pixman_box32_t{};
+  if (found != extents.end()) {
+    box = found->second;
+    extents.erase(found);
+  }
+  if (w && box.x2 > box.x1 && box.y2 > box.y1) DamageClientArea(w, box);
   return 1;
 }

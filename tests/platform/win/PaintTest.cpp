@@ -1,6 +1,7 @@
 #include "WinFixture.h"
 
 #include "platform/gdi/Region.h"
+#include "platform/win/ComposeList.h"
 
 namespace {
 
@@ -97,6 +98,50 @@ TEST_F(PaintTest, WindowRegionClipsPaintingAndTheScreen) {
   DeleteObject(late);
   EXPECT_EQ(ReleaseDC(h, stale), 1);
   EXPECT_EQ(kestu::test::ScreenPixel(25, 50), below);
+}
+
+TEST_F(PaintTest, ReleaseDCShowsAgainOnlyWhatTheDCCouldDraw) {
+  const COLORREF back = RGB(0, 0, 90), drawn = RGB(3, 4, 5);
+  // A picture of 462x347 in the middle of an 800x347 window.
+  HWND h = Make({0, 60, 800, 407}, back);
+  HRGN picture = CreateRectRgn(169, 0, 631, 347);
+  const struct {
+    const char* what;
+    std::function<HDC()> get;
+    RECT damage;  // on screen
+    COLORREF inPicture, beside;
+  } cases[] = {
+      {"GetDC", [&] { return GetDC(h); }, {0, 60, 800, 407}, drawn, drawn},
+      {"with the picture", [&] { return GetDCEx(h, picture, DCX_INTERSECTRGN); }, {169, 60, 631, 407}, drawn, back},
+      {"less the picture", [&] { return GetDCEx(h, picture, DCX_EXCLUDERGN); }, {0, 60, 800, 407}, back, drawn},
+  };
+  for (const auto& c : cases) {
+    InvalidateRect(h, nullptr, FALSE);
+    kestu::test::PumpUntilIdle();
+    pixman_region32_t damage;
+    pixman_region32_init(&damage);
+    kestu::TakeScreenDamage(&damage);
+
+    HDC dc = c.get();
+    ASSERT_NE(dc, nullptr) << c.what;
+    RECT all = {0, 0, 800, 347};
+    HBRUSH brush = CreateSolidBrush(drawn);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    EXPECT_EQ(ReleaseDC(h, dc), 1);
+
+    pixman_region32_clear(&damage);
+    EXPECT_TRUE(kestu::TakeScreenDamage(&damage)) << c.what;
+    const pixman_box32_t* box = pixman_region32_extents(&damage);
+    EXPECT_EQ(box->x1, c.damage.left) << c.what;
+    EXPECT_EQ(box->y1, c.damage.top) << c.what;
+    EXPECT_EQ(box->x2, c.damage.right) << c.what;
+    EXPECT_EQ(box->y2, c.damage.bottom) << c.what;
+    pixman_region32_fini(&damage);
+    EXPECT_EQ(SurfacePixel(h, 400, 100), c.inPicture) << c.what;
+    EXPECT_EQ(SurfacePixel(h, 50, 100), c.beside) << c.what;
+  }
+  DeleteObject(picture);
 }
 
 TEST_F(PaintTest, LayeredWindowBlendsWithConstantAlphaAndColourKey) {
