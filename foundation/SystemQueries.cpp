@@ -9,6 +9,8 @@
 #include "platform/sys/SpecialFolders.h"
 #include "platform/sys/SystemInfo.h"
 
+#include <map>
+#include <mutex>
 #include <string>
 
 int GetModuleFolder(WCHAR* output) {
@@ -27,9 +29,8 @@ int GetModuleFolder(WCHAR* output) {
 
 namespace {
 
-// Whether the user may make files in folder: a trial file is made and removed. Asked of the program's folder,
-// which does not change while the program runs, so the answer is the same at every load and save.
-bool CanWriteIn(const std::u16string& folder) {
+// Whether the user may make files in folder: a trial file is made and removed.
+bool TryWriteIn(const std::u16string& folder) {
   // A fresh name, never a fixed one that a link planted in the folder could make us truncate another file through.
   std::u16string trial;
   HANDLE hFile = kestu::CreateTempFileBeside((folder + u"\\.kestuCam-write-test").c_str(), &trial);
@@ -37,6 +38,18 @@ bool CanWriteIn(const std::u16string& folder) {
   CloseHandle(hFile);
   DeleteFile(trial.c_str());
   return true;
+}
+
+// Asked of the program's folder at every load and save of the settings and the play lists. The folder does not
+// change while the program runs, so its first answer stands for the run: one trial, and every load and save
+// agrees on where the files are.
+bool CanWriteIn(const std::u16string& folder) {
+  static std::mutex s_lock;
+  static std::map<std::u16string, bool> s_answers;
+  std::lock_guard lock(s_lock);
+  auto found = s_answers.find(folder);
+  if (found == s_answers.end()) found = s_answers.emplace(folder, TryWriteIn(folder)).first;
+  return found->second;
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ int GetModuleFolder(WCHAR* output);
 // The folder of the settings and play lists into output (MAX_PATH characters), without a trailing backslash:
 // "config" in g_appFolder where the user may make files there (a build tree, a portable copy), otherwise
 // "kestuCam" in the user's application data folder (an installed program in a read-only folder). The folder
-// itself is made by whoever writes into it. 1 on success; 0 leaves empty text.
+// itself is made by whoever writes into it. The trial is made once per folder and run, so every load and save
+// agrees on the folder. 1 on success; 0 leaves empty text.
 int GetConfigFolder(WCHAR* output);
 
 // Resolves a shell folder (5 documents, 0 desktop) into path (MAX_PATH characters) and, when displayName is

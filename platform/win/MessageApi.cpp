@@ -65,8 +65,9 @@ bool Fetch(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
 
 // Blocks until something may have been queued, the next timer is due or the clock reaches limit.
 void WaitForWork(std::optional<ULONGLONG> limit) {
-  // A burst of registry changes ends here: the store is written once, not once per change.
+  // A burst of registry or window changes ends here: each is written once, not once per change.
   kestu::RegistryFlush();
+  kestu::PublishChangedWindows();
   const ULONGLONG now = kestu::ClockNowMs();
   std::optional<ULONGLONG> due = kestu::TimerTable::Get().NextDue();
   if (limit && (!due || *limit < *due)) due = limit;
@@ -143,6 +144,7 @@ BOOL PeekMessage(MSG* msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT remov
   // Nothing to do is the end of a burst here too: the waits that pump with PeekMessage (camera power and
   // open) last seconds, and the registry should not stay unwritten and locked that long.
   kestu::RegistryFlush();
+  kestu::PublishChangedWindows();
   return FALSE;
 }
 

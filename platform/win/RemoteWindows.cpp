@@ -179,7 +179,6 @@ void PublishLocalWindows() {
            << Escape(w->m_title) << '\n';
   std::lock_guard<std::mutex> lock(g_lock);
   if (g_socket < 0) return;
-  // Written beside and renamed, so a reader never sees half a list.
   // Written beside and renamed, so a reader never sees half a list; it lives only as long as this process.
   ReplaceFileWith(ListPath(g_folder, getpid()), list.str(), false);
 }

@@ -25,8 +25,12 @@ bool TakesPoint(const WindowRecord* w, POINT pt);
 bool IsKeyPixel(const WindowRecord* w, int clientX, int clientY);
 // Starts the layer's services the first time a window is made (taskbar window, cross-process listener).
 void EnsureWindowServices();
-// Publishes the process's top-level windows for other processes' FindWindow.
+// Notes that the process's top-level windows changed; the list other processes' FindWindow reads is written
+// at the next PublishChangedWindows.
 void PublishWindows();
+// Writes that list when it changed since it was last written. The message loop calls it when it runs out of
+// work, so a burst of changes (the start's dozen windows) is written once.
+void PublishChangedWindows();
 
 }  // namespace kestu
 

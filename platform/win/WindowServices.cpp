@@ -11,6 +11,7 @@ namespace {
 
 bool g_ready = false;     // the services run (UI thread)
 bool g_starting = false;  // creating the taskbar: no publishing yet
+bool g_changed = false;   // the window list changed since it was last written (UI thread)
 
 LRESULT TaskbarProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hWnd, message, wParam, lParam);
@@ -50,9 +51,18 @@ void EnsureWindowServices() {
 }
 
 void PublishWindows() {
-  if (g_ready) PublishLocalWindows();
+  if (g_ready) g_changed = true;
 }
 
-void RestartWindowServices() { g_ready = false; }
+void PublishChangedWindows() {
+  if (!g_ready || !g_changed) return;
+  g_changed = false;
+  PublishLocalWindows();
+}
+
+void RestartWindowServices() {
+  g_ready = false;
+  g_changed = false;
+}
 
 }  // namespace kestu

@@ -101,4 +101,25 @@ TEST(SystemQueries, ConfigFolderBesideAWritableProgramElseInTheUsersFolders) {
   kestu::WideCopy(g_appFolder, MAX_PATH, saved);
 }
 
+// The answer is found once per run: a folder gone since the first question still gives the first answer, and
+// no trial file is made in it again.
+TEST(SystemQueries, ConfigFolderTrialIsMadeOncePerRun) {
+  namespace fs = std::filesystem;
+  const fs::path program = fs::path(kestu::test::TestRoot()) / "home" / "once";
+  fs::create_directories(program);
+  const std::u16string saved = g_appFolder;
+  kestu::WideCopy(g_appFolder, MAX_PATH, u"C:\\once");
+  WCHAR first[MAX_PATH] = u"stale";
+  ASSERT_EQ(GetConfigFolder(first), 1);
+  EXPECT_EQ(std::u16string(first), u"C:\\once\\config");
+  fs::remove_all(program);
+  for (int i = 0; i < 3; ++i) {
+    WCHAR again[MAX_PATH] = u"stale";
+    EXPECT_EQ(GetConfigFolder(again), 1);
+    EXPECT_EQ(std::u16string(again), u"C:\\once\\config");
+  }
+  EXPECT_FALSE(fs::exists(program));
+  kestu::WideCopy(g_appFolder, MAX_PATH, saved);
+}
+
 }  // namespace

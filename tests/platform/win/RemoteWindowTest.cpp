@@ -4,12 +4,15 @@
 #include "platform/base/PlatformConfig.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 extern char** environ;
 
@@ -83,6 +86,44 @@ TEST_F(RemoteWindowTest, DeadPeersAreSkippedAndForgotten) {
   std::ofstream(list) << "10010\tGhostClass\tghost\n";
   EXPECT_EQ(FindWindow(u"GhostClass", nullptr), nullptr);
   EXPECT_FALSE(std::filesystem::exists(list));
+}
+
+// Creating, renaming and destroying windows only notes the change; the list other processes read is written
+// once, when the loop runs out of work, and then holds the live windows from the top down.
+TEST_F(RemoteWindowTest, TheWindowListIsWrittenOnceTheLoopRunsDry) {
+  if (std::getenv(kChildFlag)) GTEST_SKIP();
+  kestu::test::PumpUntilIdle();
+  const std::string list =
+      kestu::PlatformConfigString("paths", "runtime") + "/kestu-windows/" + std::to_string(getpid()) + ".list";
+  auto read = [&] {
+    std::ifstream in(list);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  ASSERT_TRUE(std::filesystem::exists(list));
+  const std::string before = read();
+  struct stat was {};
+  ASSERT_EQ(stat(list.c_str(), &was), 0);
+
+  auto make = [](const char16_t* title) {
+    return CreateWindowEx(0, u"TestWindow", title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  };
+  HWND first = make(u"first");
+  HWND gone = make(u"gone");
+  HWND last = make(u"last");
+  SetWindowText(first, u"first\trenamed");
+  DestroyWindow(gone);
+  struct stat now {};
+  ASSERT_EQ(stat(list.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino) << "not rewritten while the windows were being made";
+  EXPECT_EQ(read(), before);
+
+  kestu::test::PumpUntilIdle();
+  auto line = [](HWND h, const char* title) {
+    std::ostringstream out;
+    out << std::hex << reinterpret_cast<std::uintptr_t>(h) << "\tTestWindow\t" << title << '\n';
+    return out.str();
+  };
+  EXPECT_EQ(read(), line(last, "last") + line(first, "first%09renamed"));
 }
 
 TEST(SecondInstance, FindsAndRestoresTheFirst) {
