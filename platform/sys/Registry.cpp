@@ -113,13 +113,18 @@ LONG ModifyKey(HKEY handle, REGSAM needed, const std::function<LONG(RegKey& key,
   auto open = Resolve(handle);
   if (!open) return ERROR_INVALID_HANDLE;
   if (needed && !(open->access & needed)) return ERROR_ACCESS_DENIED;
-  // A store with pending changes holds its lock file. Holding only one at a time means two processes that
-  // change both stores can never wait for each other.
-  Store(open->hive == kUserHive ? kMachineHive : kUserHive).Flush();
-  return Store(open->hive).Modify([&](RegKey& root, bool* changed) -> LONG {
-    RegKey* key = Walk(root, open->path);
-    return key ? writer(*key, changed) : ERROR_KEY_DELETED;
-  });
+  // A store with pending changes holds its lock file. The lock files are taken in one order, the machine's
+  // before the user's, so two processes that change both stores never wait for each other: the user store is
+  // written out and let go before the machine's lock file is taken. Holding both keeps changes that cancel out
+  // across the two stores (hidden classes beside a switched-off setting) off the disk.
+  std::function<void()> releaseUser;
+  if (open->hive == kMachineHive) releaseUser = [user = &Store(kUserHive)] { user->Flush(); };
+  return Store(open->hive).Modify(
+      [&](RegKey& root, bool* changed) -> LONG {
+        RegKey* key = Walk(root, open->path);
+        return key ? writer(*key, changed) : ERROR_KEY_DELETED;
+      },
+      releaseUser);
 }
 
 LONG CopyName(std::u16string_view name, LPWSTR out, DWORD* size) {

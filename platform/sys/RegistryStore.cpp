@@ -152,9 +152,11 @@ void CRegistryStore::Read(const std::function<void(const RegKey& root)>& reader)
   reader(*m_root);
 }
 
-LONG CRegistryStore::Modify(const std::function<LONG(RegKey& root, bool* changed)>& writer) {
+LONG CRegistryStore::Modify(const std::function<LONG(RegKey& root, bool* changed)>& writer,
+                            const std::function<void()>& beforeLocking) {
   std::lock_guard<std::mutex> lock(m_lock);
   if (!m_bDirty) {
+    if (beforeLocking) beforeLocking();
     MakeFolders(FolderOf(m_file));
     m_hiveLock = LockHive(m_file);
     RefreshLocked();

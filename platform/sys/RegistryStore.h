@@ -34,7 +34,10 @@ class CRegistryStore {
   void Read(const std::function<void(const RegKey& root)>& reader);
   // Runs writer on the newest tree under the lock file; when it returns ERROR_SUCCESS and reports a change
   // (*changed) the tree is due to be written out at the next Flush. Returns what writer returned.
-  LONG Modify(const std::function<LONG(RegKey& root, bool* changed)>& writer);
+  // beforeLocking runs (under the store's lock) only when the lock file has to be taken, i.e. when no change
+  // is pending already.
+  LONG Modify(const std::function<LONG(RegKey& root, bool* changed)>& writer,
+              const std::function<void()>& beforeLocking = {});
   // Within a writer: whether the store may grow by about bytes more of file text, counting them when it may.
   // The store is bounded (kMaxStoreBytes), so that it stays quick to load and fits its own load bound.
   bool Reserve(size_t bytes);

@@ -419,6 +419,52 @@ TEST_F(RegistryTest, ChangesThatCancelOutAreNotWritten) {
   }
 }
 
+// A machine-wide class hidden while a user setting is switched off, both put back: neither file is written.
+// The machine store's lock file is taken first, so a user change made before it is written out then. A change
+// that stays is written to its own file only.
+TEST_F(RegistryTest, ChangesThatCancelOutAcrossBothStoresAreNotWritten) {
+  auto setText = [](HKEY root, const char16_t* path, std::u16string_view text) {
+    HKEY k = Create(root, path);
+    SetString(k, nullptr, text);
+    RegCloseKey(k);
+  };
+  auto hideClass = [] { EXPECT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, u"CLSID\\{Hidden}"), ERROR_SUCCESS); };
+  auto restoreClass = [&] { setText(HKEY_CLASSES_ROOT, u"CLSID\\{Hidden}", u"filter"); };
+  auto setting = [&](const char16_t* value) { setText(HKEY_CURRENT_USER, u"Software\\Decoder", value); };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool userWritten, machineWritten;
+    const char16_t* after;  // the setting read back after a reload
+  } cases[] = {
+      {"machine first", [&] { hideClass(); setting(u"0"); restoreClass(); setting(u"1"); }, false, false, u"1"},
+      {"user first", [&] { setting(u"0"); hideClass(); setting(u"1"); restoreClass(); }, true, false, u"1"},
+      {"machine changed, user put back", [&] { hideClass(); setting(u"0"); setting(u"1"); }, false, true, u"1"},
+      {"user changed, machine put back", [&] { hideClass(); setting(u"0"); restoreClass(); }, true, false, u"0"},
+  };
+  const std::string machineFile = RegistryFolder() + "/machine.reg";
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(RegistryFolder());
+    RegistryReload();
+    restoreClass();
+    setting(u"1");
+    RegistryFlush();
+    // Second names for the written files: a file written anew is renamed over its name and loses the link.
+    ASSERT_EQ(link(UserFile().c_str(), (RegistryFolder() + "/user-seen").c_str()), 0) << c.what;
+    ASSERT_EQ(link(machineFile.c_str(), (RegistryFolder() + "/machine-seen").c_str()), 0) << c.what;
+    c.change();
+    RegistryFlush();
+    struct stat st;
+    ASSERT_EQ(stat((RegistryFolder() + "/user-seen").c_str(), &st), 0) << c.what;
+    EXPECT_EQ(st.st_nlink == 1, c.userWritten) << c.what;
+    ASSERT_EQ(stat((RegistryFolder() + "/machine-seen").c_str(), &st), 0) << c.what;
+    EXPECT_EQ(st.st_nlink == 1, c.machineWritten) << c.what;
+    RegistryReload();
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Software\\Decoder", u""), std::u16string(c.after)) << c.what;
+    EXPECT_EQ(GetString(HKEY_CLASSES_ROOT, u"CLSID\\{Hidden}", u"").has_value(), !c.machineWritten) << c.what;
+  }
+}
+
 TEST_F(RegistryTest, TheStoreIsBounded) {
   HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Big");
   std::vector<BYTE> huge(24u << 20, 0x41);
