@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -61,6 +62,25 @@ bool Fetch(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
       return true;
     }
   return false;
+}
+
+// Whether GetMessage presents before handing out this message. A WM_PAINT about to be handled changes the
+// screen: presenting before it shows the windows half painted, and a view switch that repaints many windows
+// would be composed once per host frame instead of once. A loop that does nothing but paint still presents
+// once it has painted for kPaintRunMs.
+constexpr ULONGLONG kPaintRunMs = 100;
+std::optional<ULONGLONG> g_paintingSince;  // first WM_PAINT of the current run of paints (UI thread)
+
+bool PresentsBefore(UINT message) {
+  if (message != WM_PAINT) {
+    g_paintingSince.reset();
+    return true;
+  }
+  const ULONGLONG now = kestu::ClockNowMs();
+  if (!g_paintingSince) g_paintingSince = now;
+  if (now - *g_paintingSince < kPaintRunMs) return false;
+  g_paintingSince = now;
+  return true;
 }
 
 // Blocks until something may have been queued, the next timer is due or the clock reaches limit.
@@ -118,12 +138,14 @@ BOOL GetMessage(MSG* msg, HWND hWnd, UINT filterMin, UINT filterMax) {
   for (;;) {
     if (Fetch(msg, hWnd, filterMin, filterMax, true)) {
       // A loop that never runs dry still shows its changes; the host keeps to its own rate.
-      if (kestu::HostBackend* host = kestu::CurrentHostBackend()) host->Idle();
+      if (PresentsBefore(msg->message))
+        if (kestu::HostBackend* host = kestu::CurrentHostBackend()) host->Idle();
       return msg->message == WM_QUIT ? FALSE : TRUE;
     }
     if (kestu::HostBackend* host = kestu::CurrentHostBackend()) {
       host->PollEvents();
       if (Fetch(msg, hWnd, filterMin, filterMax, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
+      g_paintingSince.reset();
       host->Idle();
     }
     if (q.HasWork()) continue;

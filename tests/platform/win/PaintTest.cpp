@@ -1,7 +1,10 @@
 #include "WinFixture.h"
 
+#include "platform/base/Clock.h"
 #include "platform/gdi/Region.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/win/ComposeList.h"
+#include "platform/win/MessageQueue.h"
 
 namespace {
 
@@ -181,4 +184,59 @@ TEST_F(PaintTest, OffScreenAndZeroSizeWindowsAreHarmless) {
   SetWindowPos(partly, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER);
   kestu::test::PumpUntilIdle();
   EXPECT_EQ(kestu::test::ScreenPixel(799, 479), RGB(0, 0, 0));
+}
+
+namespace {
+
+// A host that notes, at each present, whether a window still waited for its WM_PAINT.
+class PresentWatch : public kestu::HeadlessHost {
+ public:
+  explicit PresentWatch(std::vector<HWND> windows) : m_windows(std::move(windows)) {}
+  void Idle() override {
+    bool pending = false;
+    for (HWND h : m_windows) pending |= GetUpdateRect(h, nullptr, FALSE) != FALSE;
+    m_presents.push_back(pending);
+  }
+  std::vector<HWND> m_windows;
+  std::vector<bool> m_presents;  // per present: some window was still unpainted
+};
+
+}  // namespace
+
+// The program's loop presents a view switch once, when every window it changed has painted; a window that
+// paints for ever is still presented now and then.
+TEST_F(PaintTest, TheLoopPresentsOnlyWhenThePaintsAreDone) {
+  std::vector<HWND> windows;
+  for (int i = 0; i < 4; ++i) windows.push_back(Make({i * 100, 0, i * 100 + 100, 100}, RGB(0, 0, 40 * i)));
+  auto* watch = new PresentWatch(windows);
+  kestu::InstallHostBackend(std::unique_ptr<kestu::HostBackend>(watch));
+  const struct {
+    const char* what;
+    int repaints;  // WM_PAINTs one window is asked for again, 20 ms apart on the clock
+    bool presentedUnpainted;
+  } cases[] = {{"every window repainted once", 0, false}, {"one window painting on and on", 30, true}};
+  for (const auto& c : cases) {
+    watch->m_presents.clear();
+    int left = c.repaints;
+    s_hook = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      // As a stream of frames would: each paint is followed by a call from another thread that draws again.
+      if (m == WM_PAINT && h == windows[0] && left > 0) {
+        --left;
+        kestu::MessageQueue::Get().PostCall([h] {
+          kestu::ClockAdvance(20);
+          InvalidateRect(h, nullptr, FALSE);
+        });
+      }
+      return std::nullopt;
+    };
+    for (HWND h : windows) InvalidateRect(h, nullptr, FALSE);
+    SetTimer(windows[3], 1, 5000, nullptr);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0) && msg.message != WM_TIMER) DispatchMessage(&msg);
+    KillTimer(windows[3], 1);
+    s_hook = nullptr;
+    ASSERT_FALSE(watch->m_presents.empty()) << c.what;
+    EXPECT_FALSE(watch->m_presents.back()) << c.what << ": the last present shows every window painted";
+    EXPECT_EQ(std::count(watch->m_presents.begin(), watch->m_presents.end(), true) > 0, c.presentedUnpainted) << c.what;
+  }
 }
