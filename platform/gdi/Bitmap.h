@@ -6,6 +6,12 @@
 
 #include <pixman.h>
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
 struct BITMAP {
   LONG bmType;
   LONG bmWidth;
@@ -56,19 +62,43 @@ int GetObject(HGDIOBJ object, int size, void* buffer);
 
 namespace kestu {
 
+// Writes every pixel of a deferred bitmap: rows of pitch words from pixels.
+using PixelSource = std::function<void(uint32_t* pixels, size_t pitch)>;
+
 class BitmapObject : public GdiObject {
  public:
   static constexpr GdiKind kKind = GdiKind::Bitmap;
-  explicit BitmapObject(pixman_image_t* image) : GdiObject(kKind), m_pImage(image) {}
-  ~BitmapObject() override { pixman_image_unref(m_pImage); }
-  pixman_image_t* m_pImage;  // the pixels, x8r8g8b8, owned
+  explicit BitmapObject(pixman_image_t* image);
+  BitmapObject(int width, int height, PixelSource source);
+  ~BitmapObject() override;
+
+  // The pixels, made from the source on the first call (any thread); null only when they could not be
+  // allocated then.
+  pixman_image_t* Image();
+  // The pixels when they exist already, without making them.
+  pixman_image_t* ImageIfMade() const;
+
+  const int m_width;   // size in pixels, known before the pixels are made
+  const int m_height;
+
+ private:
+  std::once_flag m_made;                   // a deferred bitmap's source has run
+  std::atomic<pixman_image_t*> m_pImage;   // the pixels, x8r8g8b8, owned; null until made
+  PixelSource m_source;                    // what makes them; empty once they are made
 };
 
 // Takes over an x8r8g8b8 image and makes a bitmap of it.
 HBITMAP WrapImage(pixman_image_t* image);
-// A cleared (black) bitmap; null when the size is not positive or too large.
-HBITMAP NewBitmap(int width, int height);
-// The pixels behind a bitmap, null for a bad handle. The bitmap keeps ownership.
+enum class BitmapFill { Black, None };
+// A bitmap of that size, black (or uninitialised, for callers that write every pixel at once); null when the
+// size is not positive or too large.
+HBITMAP NewBitmap(int width, int height, BitmapFill fill = BitmapFill::Black);
+// A bitmap whose pixels are made by source when something first needs them (drawing from it, drawing into
+// it, its pixels asked for): pictures loaded at start for windows that are not shown yet cost nothing until
+// they are. Null when the size is not positive or too large.
+HBITMAP NewDeferredBitmap(int width, int height, PixelSource source);
+// The pixels behind a bitmap, made now if they were deferred; null for a bad handle. The bitmap keeps
+// ownership.
 pixman_image_t* BitmapImage(HBITMAP bitmap);
 
 }  // namespace kestu

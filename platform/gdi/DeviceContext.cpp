@@ -92,7 +92,7 @@ HDC CreateCompatibleDC(HDC) {
   dc->m_bMemory = true;
   auto* bitmap = Lookup<BitmapObject>(s_default);
   dc->Swap(dc->m_state.m_pBitmap, bitmap);
-  dc->SetTarget(bitmap->m_pImage, nullptr);
+  dc->SetTarget(bitmap->Image(), nullptr);
   return static_cast<HDC>(RegisterObject(dc));
 }
 
@@ -118,7 +118,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     case GdiKind::Bitmap: {
       if (!dc->m_bMemory) return nullptr;
       auto* bitmap = static_cast<BitmapObject*>(target);
-      dc->SetTarget(bitmap->m_pImage, nullptr);
+      dc->SetTarget(bitmap->Image(), nullptr);
       return dc->Swap(s.m_pBitmap, bitmap);
     }
     case GdiKind::Region:
@@ -222,7 +222,7 @@ BOOL RestoreDC(HDC handle, int level) {
   dc->m_state = dc->m_saved.back();
   dc->m_saved.pop_back();
   if (dc->m_bMemory && dc->m_state.m_pBitmap != previousBitmap)
-    dc->SetTarget(dc->m_state.m_pBitmap->m_pImage, nullptr);
+    dc->SetTarget(dc->m_state.m_pBitmap->Image(), nullptr);
   else
     dc->UpdateClip();
   return TRUE;

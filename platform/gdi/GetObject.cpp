@@ -12,15 +12,17 @@ int GetObject(HGDIOBJ object, int size, void* buffer) {
     std::memcpy(buffer, &font->m_logFont, sizeof(LOGFONT));
     return sizeof(LOGFONT);
   }
-  pixman_image_t* image = BitmapImage(static_cast<HBITMAP>(object));
-  if (!image || size < static_cast<int>(sizeof(BITMAP))) return 0;
+  auto* bitmap = Lookup<BitmapObject>(object);
+  if (!bitmap || size < static_cast<int>(sizeof(BITMAP))) return 0;
+  // The size alone does not make a deferred bitmap's pixels; bmBits is null until they exist.
+  pixman_image_t* image = bitmap->ImageIfMade();
   BITMAP bm{};
-  bm.bmWidth = pixman_image_get_width(image);
-  bm.bmHeight = pixman_image_get_height(image);
-  bm.bmWidthBytes = pixman_image_get_stride(image);
+  bm.bmWidth = bitmap->m_width;
+  bm.bmHeight = bitmap->m_height;
+  bm.bmWidthBytes = image ? pixman_image_get_stride(image) : bitmap->m_width * 4;
   bm.bmPlanes = 1;
   bm.bmBitsPixel = 32;
-  bm.bmBits = pixman_image_get_data(image);
+  bm.bmBits = image ? pixman_image_get_data(image) : nullptr;
   std::memcpy(buffer, &bm, sizeof bm);
   return sizeof bm;
 }

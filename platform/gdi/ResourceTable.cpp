@@ -6,7 +6,9 @@
 #include "platform/sys/KernelObject.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace kestu {
@@ -21,6 +23,18 @@ std::map<int, ResourceEntry>& Entries() {
 // Files larger than this are not pictures we would show.
 constexpr DWORD kMaxFileSize = 64u << 20;
 
+// A bitmap of BMP bytes whose pixels are read when first needed; keep holds the bytes until then (null when
+// data stays valid anyway). Damaged data gives null at once, as decoding it would.
+HBITMAP DeferredBmp(const unsigned char* data, size_t size, std::shared_ptr<const std::vector<unsigned char>> keep) {
+  std::optional<BmpLayout> layout = ReadBmpLayout(data, size);
+  if (!layout) return nullptr;
+  int width = layout->width, height = layout->height;
+  return NewDeferredBitmap(width, height, [layout = std::move(*layout), data, keep = std::move(keep)](
+                                              uint32_t* pixels, size_t pitch) {
+    ReadBmpPixels(layout, keep ? keep->data() : data, pixels, pitch);
+  });
+}
+
 HBITMAP ReadBmpFile(LPCWSTR path) {
   HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
@@ -28,9 +42,11 @@ HBITMAP ReadBmpFile(LPCWSTR path) {
   DWORD size = GetFileSize(file, &high);
   HBITMAP bitmap = nullptr;
   if (size != INVALID_FILE_SIZE && high == 0 && size <= kMaxFileSize) {
-    std::vector<unsigned char> bytes(size);
+    // The file is read now, so the picture is the file as it was when loaded.
+    auto bytes = std::make_shared<std::vector<unsigned char>>(size);
     DWORD read = 0;
-    if (ReadFile(file, bytes.data(), size, &read, nullptr) && read == size) bitmap = DecodeBmp(bytes.data(), bytes.size());
+    if (ReadFile(file, bytes->data(), size, &read, nullptr) && read == size)
+      bitmap = DeferredBmp(bytes->data(), bytes->size(), bytes);
   }
   CloseHandle(file);
   return bitmap;
@@ -38,10 +54,11 @@ HBITMAP ReadBmpFile(LPCWSTR path) {
 
 // A copy of bitmap at another size (nearest pixel), replacing it.
 HBITMAP Resized(HBITMAP bitmap, int width, int height) {
-  pixman_image_t* from = BitmapImage(bitmap);
-  int w = pixman_image_get_width(from), h = pixman_image_get_height(from);
+  auto* object = Lookup<BitmapObject>(bitmap);
+  int w = object->m_width, h = object->m_height;
   if ((width == 0 || width == w) && (height == 0 || height == h)) return bitmap;
-  HBITMAP out = NewBitmap(width ? width : w, height ? height : h);
+  pixman_image_t* from = object->Image();
+  HBITMAP out = from ? NewBitmap(width ? width : w, height ? height : h) : nullptr;
   if (out) {
     pixman_image_t* to = BitmapImage(out);
     pixman_transform_t t;
@@ -75,7 +92,8 @@ using namespace kestu;
 
 HBITMAP LoadBitmap(HINSTANCE, int id) {
   const ResourceEntry* entry = FindResourceEntry(id);
-  return entry ? DecodeBmp(entry->data, entry->size) : nullptr;
+  // Registered data stays valid for the run, so it is read only when the picture is first drawn.
+  return entry ? DeferredBmp(entry->data, entry->size, nullptr) : nullptr;
 }
 
 HANDLE LoadImage(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags) {

@@ -1,6 +1,7 @@
 #pragma once
 // The program's bitmap resources: generated code registers (id, BMP bytes) rows at start-up;
-// LoadBitmap decodes the row of an id. LoadImage also reads BMP files.
+// LoadBitmap makes a bitmap of the row of an id. LoadImage also reads BMP files. Both check the whole header
+// at the load and read the pixels when the picture is first drawn.
 
 #include "platform/base/Types.h"
 

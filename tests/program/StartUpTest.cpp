@@ -2,8 +2,10 @@
 #include "app/AppGlobals.h"
 #include "app/DevicePlatform.h"
 #include "foundation/FoundationGlobals.h"
+#include "frames/CWFrameControlBar.h"
 #include "library/CDlgPlayList.h"
 #include "library/PlaybackLinks.h"
+#include "mediainfo/CDlgMediaInfo.h"
 #include "platform/base/PlatformConfig.h"
 #include "platform/base/WideText.h"
 #include "platform/host/TestDriver.h"
@@ -14,6 +16,8 @@
 #include "platform/win/Window.h"
 #include "program/startup/AppObjects.h"
 #include "program/startup/EntryPoint.h"
+#include "settings/CDlgSetting.h"
+#include "tests/support/SkinPixels.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +192,44 @@ TEST_F(ProgramRun, CloseRequestEndsTheLoopAndWritesTheSettings) {
   EXPECT_TRUE(kestu::ScreenSaverActive());
   EXPECT_EQ(ReadBytes(m_appFolder / "config" / "kestuCam.cfg"),
             ReadBytes(fs::path(KESTU_TEST_DATA) / "app" / "kestuCam.cfg"));
+}
+
+// The first screen makes the pictures it shows and no others: a hidden panel's box has its size but no pixels
+// until the panel is first shown, and then the screen shows the skin bitmap whole.
+TEST_F(ProgramRun, HiddenPanelsMakeTheirPicturesWhenFirstShown) {
+  Start();
+  auto pixelsMade = [](const CEkEasyWnd* widget) {
+    BITMAP bm{};
+    const auto* icon = static_cast<const CEkEasyIcon*>(widget);
+    return GetObject(icon->m_hBitmap, sizeof bm, &bm) == static_cast<int>(sizeof bm) && bm.bmBits != nullptr;
+  };
+  EXPECT_TRUE(pixelsMade(g_controlBar->m_pMainBar)) << "shown on the first screen";
+  // Each panel's box and its Close button, both skin bitmaps: the box's corner and the whole button are bare.
+  const struct {
+    CEkFrameWnd* panel;
+    const CEkEasyWnd* close;
+    int boxId, closeId;
+  } panels[] = {{g_settingPanel, g_settingPanel->m_pClose, 14000, 14001},
+                {g_mediaInfo, g_mediaInfo->m_pClose, 15000, 15003}};
+  for (const auto& p : panels) {
+    SCOPED_TRACE(p.boxId);
+    const CEkEasyWnd* box = p.panel->m_pRoot.get();
+    EXPECT_FALSE(pixelsMade(box));
+    EXPECT_FALSE(pixelsMade(p.close));
+    p.panel->Show(TRUE, 1, HWND_NOTOPMOST);
+    kestu::test::PumpUntilIdle();
+    EXPECT_TRUE(pixelsMade(box));
+    RECT rc{};
+    GetWindowRect(p.panel->m_hWnd, &rc);
+    const RECT b = box->m_rcAbs, c = p.close->m_rcAbs;
+    EXPECT_EQ(kestu::test::ScreenPixelsDifferingFromBitmap(nullptr, p.boxId, rc.left + b.left, rc.top + b.top, 16, 16, 1),
+              0);
+    EXPECT_EQ(kestu::test::ScreenPixelsDifferingFromBitmap(nullptr, p.closeId, rc.left + c.left, rc.top + c.top,
+                                                          c.right - c.left, c.bottom - c.top, 1),
+              0);
+    p.panel->Show(FALSE, 0, nullptr);
+    kestu::test::PumpUntilIdle();
+  }
 }
 
 TEST_F(ProgramRun, SecondStartRestoresTheRunningWindow) {

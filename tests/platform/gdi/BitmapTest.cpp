@@ -1,10 +1,13 @@
 #include "tests/platform/gdi/Canvas.h"
 
 #include "platform/gdi/BmpReader.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -148,6 +151,57 @@ TEST(Bmp, ResourcesById) {
   DeleteObject(bitmap);
   EXPECT_EQ(LoadBitmap(nullptr, 302), nullptr);
   EXPECT_EQ(LoadBitmap(nullptr, 303), nullptr);
+}
+
+// Pictures loaded by id or from a file know their size at once and make their pixels only when first drawn
+// from; they draw what the data held when they were loaded, and damaged data is refused by the load itself.
+TEST(Bmp, LoadedPicturesMakeTheirPixelsWhenFirstDrawn) {
+  const kestu::ResourceEntry rows[] = {{311, kTwoByTwo, sizeof kTwoByTwo}};
+  kestu::RegisterResources(rows, 1);
+  const std::string file = kestu::test::TestRoot() + "/home/two.bmp";
+  auto writeFile = [&](const void* bytes, size_t size) {
+    std::ofstream(file, std::ios::binary).write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+  };
+  writeFile(kTwoByTwo, sizeof kTwoByTwo);
+  const struct {
+    const char* what;
+    HBITMAP (*load)();
+  } cases[] = {
+      {"resource", [] { return LoadBitmap(nullptr, 311); }},
+      {"file", [] { return static_cast<HBITMAP>(LoadImage(nullptr, u"C:\\two.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)); }},
+  };
+  for (const auto& c : cases) {
+    HBITMAP bitmap = c.load();
+    ASSERT_NE(bitmap, nullptr) << c.what;
+    // The file as it was at the load is the picture, whatever happens to it afterwards.
+    writeFile("damaged", 7);
+    BITMAP bm{};
+    ASSERT_EQ(GetObject(bitmap, sizeof bm, &bm), static_cast<int>(sizeof bm));
+    EXPECT_EQ(bm.bmWidth, 2) << c.what;
+    EXPECT_EQ(bm.bmHeight, 2) << c.what;
+    EXPECT_EQ(bm.bmBits, nullptr) << c.what << ": no pixels before the first draw";
+    Canvas screen(2, 2);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(screen.dc, 0, 0, 2, 2, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    EXPECT_EQ(screen.At(0, 0), RGB(0, 0, 255)) << c.what;
+    EXPECT_EQ(screen.At(1, 0), RGB(255, 255, 255)) << c.what;
+    EXPECT_EQ(screen.At(0, 1), RGB(255, 0, 0)) << c.what;
+    EXPECT_EQ(screen.At(1, 1), RGB(0, 255, 0)) << c.what;
+    ASSERT_EQ(GetObject(bitmap, sizeof bm, &bm), static_cast<int>(sizeof bm));
+    EXPECT_NE(bm.bmBits, nullptr) << c.what;
+    DeleteObject(bitmap);
+    writeFile(kTwoByTwo, sizeof kTwoByTwo);
+  }
+  writeFile(kTwoByTwo, 60);
+  EXPECT_EQ(LoadImage(nullptr, u"C:\\two.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr) << "cut short";
+  HBITMAP stretched = static_cast<HBITMAP>(LoadImage(nullptr, reinterpret_cast<LPCWSTR>(std::uintptr_t{311}), IMAGE_BITMAP, 4, 4, 0));
+  ASSERT_NE(stretched, nullptr);
+  EXPECT_EQ(PixelOf(stretched, 3, 3), RGB(0, 255, 0));
+  EXPECT_EQ(PixelOf(stretched, 0, 0), RGB(0, 0, 255));
+  DeleteObject(stretched);
 }
 
 // Icons are drawn by combining the mask with AND, then the image with OR.
