@@ -23,6 +23,18 @@ pixman_region32_t& DamageLocked() {
   return g_damage;
 }
 
+bool Composed(WindowTable& t, const WindowRecord* w) {
+  return t.OnScreen(w) && w->m_pSurface && w->m_rect.right > w->m_rect.left && w->m_rect.bottom > w->m_rect.top;
+}
+
+DWORD LayeredFlags(const WindowRecord* w) { return (w->m_dwExStyle & WS_EX_LAYERED) ? w->m_dwLayered : 0; }
+
+void UnionLocked(const pixman_region32_t* area) {
+  std::lock_guard<std::mutex> lock(g_damageLock);
+  pixman_region32_t& d = DamageLocked();
+  pixman_region32_union(&d, &d, const_cast<pixman_region32_t*>(area));
+}
+
 }  // namespace
 
 std::vector<ComposeItem> ComposeListBottomToTop() {
@@ -31,14 +43,13 @@ std::vector<ComposeItem> ComposeListBottomToTop() {
   std::vector<ComposeItem> out;
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     WindowRecord* w = *it;
-    if (!t.OnScreen(w) || !w->m_pSurface || w->m_rect.right <= w->m_rect.left || w->m_rect.bottom <= w->m_rect.top)
-      continue;
+    if (!Composed(t, w)) continue;
     ComposeItem item{};
     item.m_hWnd = w->m_hWnd;
     item.m_rect = w->m_rect;
     item.m_pSurface = w->m_pSurface;
     item.m_pRegion = w->m_hRegion ? RegionData(w->m_hRegion) : nullptr;
-    item.m_dwLayered = (w->m_dwExStyle & WS_EX_LAYERED) ? w->m_dwLayered : 0;
+    item.m_dwLayered = LayeredFlags(w);
     item.m_alpha = w->m_alpha;
     item.m_keyPixel = (static_cast<DWORD>(GetRValue(w->m_crKey)) << 16) | (GetGValue(w->m_crKey) << 8) | GetBValue(w->m_crKey);
     out.push_back(item);
@@ -63,6 +74,38 @@ void AddScreenDamage(const RECT& r) {
                                static_cast<unsigned>(r.bottom - r.top));
   }
   g_damageSerial.fetch_add(1);
+}
+
+void AddDrawingDamage(HWND hWnd, const RECT& r) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  pixman_region32_t area;
+  pixman_region32_init_rect(&area, r.left, r.top, static_cast<unsigned>(r.right - r.left),
+                            static_cast<unsigned>(r.bottom - r.top));
+  WindowTable& t = WindowTable::Get();
+  // Top first, down to the window that drew.
+  for (const WindowRecord* above : t.ZOrder()) {
+    if (above->m_hWnd == hWnd) break;
+    if (!Composed(t, above) || LayeredFlags(above)) continue;
+    const RECT& a = above->m_rect;
+    pixman_region32_t shape;
+    pixman_region32_init_rect(&shape, a.left, a.top, static_cast<unsigned>(a.right - a.left),
+                              static_cast<unsigned>(a.bottom - a.top));
+    if (pixman_region32_t* data = above->m_hRegion ? RegionData(above->m_hRegion) : nullptr) {
+      pixman_region32_t region;
+      pixman_region32_init(&region);
+      pixman_region32_copy(&region, data);
+      pixman_region32_translate(&region, a.left, a.top);
+      pixman_region32_intersect(&shape, &shape, &region);
+      pixman_region32_fini(&region);
+    }
+    pixman_region32_subtract(&area, &area, &shape);
+    pixman_region32_fini(&shape);
+  }
+  if (pixman_region32_not_empty(&area)) {
+    UnionLocked(&area);
+    g_damageSerial.fetch_add(1);
+  }
+  pixman_region32_fini(&area);
 }
 
 unsigned long ScreenDamageSerial() { return g_damageSerial.load(); }

@@ -24,6 +24,9 @@ std::vector<ComposeItem> ComposeListBottomToTop();
 // Screen areas whose picture changed since the last take; returns false when nothing changed.
 bool TakeScreenDamage(pixman_region32_t* out);
 void AddScreenDamage(const RECT& rect);
+// Damage from drawing in a window's own surface (rect on screen): parts under opaque windows above it do not
+// change the screen until those windows move or go, which damages their area then.
+void AddDrawingDamage(HWND hWnd, const RECT& rect);
 // A counter that grows on every damage, so a host knows it must present.
 unsigned long ScreenDamageSerial();
 

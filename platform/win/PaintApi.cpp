@@ -46,7 +46,7 @@ std::unordered_map<HDC, pixman_box32_t>& DrawableExtents() {
 void DamageClientArea(const kestu::WindowRecord* w, const pixman_box32_t& box) {
   if (!Table().OnScreen(w)) return;
   RECT r = {w->m_rect.left + box.x1, w->m_rect.top + box.y1, w->m_rect.left + box.x2, w->m_rect.top + box.y2};
-  kestu::AddScreenDamage(r);
+  kestu::AddDrawingDamage(w->m_hWnd, r);
 }
 
 }  // namespace

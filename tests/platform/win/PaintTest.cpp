@@ -16,6 +16,14 @@ COLORREF SurfacePixel(HWND h, int x, int y) {
   return RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
 }
 
+void ExpectExtents(pixman_region32_t* damage, const RECT& expected, const char* what) {
+  const pixman_box32_t* box = pixman_region32_extents(damage);
+  EXPECT_EQ(box->x1, expected.left) << what;
+  EXPECT_EQ(box->y1, expected.top) << what;
+  EXPECT_EQ(box->x2, expected.right) << what;
+  EXPECT_EQ(box->y2, expected.bottom) << what;
+}
+
 }  // namespace
 
 class PaintTest : public WinFixture {};
@@ -135,16 +143,60 @@ TEST_F(PaintTest, ReleaseDCShowsAgainOnlyWhatTheDCCouldDraw) {
 
     pixman_region32_clear(&damage);
     EXPECT_TRUE(kestu::TakeScreenDamage(&damage)) << c.what;
-    const pixman_box32_t* box = pixman_region32_extents(&damage);
-    EXPECT_EQ(box->x1, c.damage.left) << c.what;
-    EXPECT_EQ(box->y1, c.damage.top) << c.what;
-    EXPECT_EQ(box->x2, c.damage.right) << c.what;
-    EXPECT_EQ(box->y2, c.damage.bottom) << c.what;
+    ExpectExtents(&damage, c.damage, c.what);
     pixman_region32_fini(&damage);
     EXPECT_EQ(SurfacePixel(h, 400, 100), c.inPicture) << c.what;
     EXPECT_EQ(SurfacePixel(h, 50, 100), c.beside) << c.what;
   }
   DeleteObject(picture);
+}
+
+TEST_F(PaintTest, DrawingUnderAnOpaqueWindowIsShownWhenThatWindowGoes) {
+  const COLORREF back = RGB(0, 0, 90), drawn = RGB(3, 4, 5), bar = RGB(200, 200, 200);
+  const struct {
+    const char* what;
+    DWORD exStyle;
+    bool shaped;      // the bar's window region is its left half
+    RECT damage;      // extents on screen after drawing the whole lower window
+    COLORREF onBar;   // the screen at (600, 30) while the bar shows
+  } cases[] = {
+      {"opaque bar", 0, false, {0, 60, 800, 480}, bar},
+      // (200 * 128 + 3 * 127) / 255 = 101.9, (200 * 128 + 5 * 127) / 255 = 102.9
+      {"translucent bar", WS_EX_LAYERED, false, {0, 0, 800, 480}, RGB(102, 102, 103)},
+      {"bar shaped to its left half", 0, true, {0, 0, 800, 480}, drawn},
+  };
+  for (const auto& c : cases) {
+    HWND movie = Make({0, 0, 800, 480}, back);
+    HWND title = Make({0, 0, 800, 60}, bar, movie, c.exStyle);
+    if (c.exStyle) SetLayeredWindowAttributes(title, 0, 128, LWA_ALPHA);
+    if (c.shaped) SetWindowRgn(title, CreateRectRgn(0, 0, 400, 60), TRUE);
+    kestu::test::PumpUntilIdle();
+    kestu::test::ScreenPixel(0, 0);  // composes what is pending, so the next damage is the drawing's alone
+
+    HDC dc = GetDC(movie);
+    RECT all = {0, 0, 800, 480};
+    HBRUSH brush = CreateSolidBrush(drawn);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    ReleaseDC(movie, dc);
+    pixman_region32_t damage;
+    pixman_region32_init(&damage);
+    EXPECT_TRUE(kestu::TakeScreenDamage(&damage)) << c.what;
+    ExpectExtents(&damage, c.damage, c.what);
+    int count = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(&damage, &count);
+    for (int i = 0; i < count; ++i) kestu::AddScreenDamage({boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+    pixman_region32_fini(&damage);
+    EXPECT_EQ(kestu::test::ScreenPixel(600, 30), c.onBar) << c.what;
+
+    // What was drawn under the bar shows once the bar goes.
+    ShowWindow(title, SW_HIDE);
+    kestu::test::PumpUntilIdle();
+    EXPECT_EQ(kestu::test::ScreenPixel(600, 30), drawn) << c.what;
+    EXPECT_EQ(kestu::test::ScreenPixel(600, 300), drawn) << c.what;
+    DestroyWindow(title);
+    DestroyWindow(movie);
+  }
 }
 
 TEST_F(PaintTest, LayeredWindowBlendsWithConstantAlphaAndColourKey) {
