@@ -6,6 +6,8 @@
 #include "platform/camera/SimulatedSensor.h"
 #include "platform/devices/SimulatedCamera.h"
 
+#include <opencv2/core/utility.hpp>
+
 #include <cctype>
 #include <string>
 
@@ -32,6 +34,9 @@ bool SimulatedSensorPowered() {
 }  // namespace
 
 std::unique_ptr<CameraSource> OpenCamera(int index) {
+  // A frame's scaling and conversion is a fraction of a millisecond on the user-interface thread. OpenCV's
+  // worker threads would split it and then spin waiting for more, costing more CPU than they save.
+  cv::setNumThreads(1);
   std::string source = Setting("camera", "source", "device");
   if (source == "none") return nullptr;
   if (source == "simulated") {

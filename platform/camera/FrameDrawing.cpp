@@ -34,12 +34,18 @@ BOOL DrawFrameToDC(HDC dc, const RECT& dest, const cv::Mat& frame) {
   pixman_image_t* target = context->Target();
   if (PIXMAN_FORMAT_BPP(pixman_image_get_format(target)) != 32) return FALSE;
 
-  // The scaled picture is kept between calls: the preview draws the same size thirty times a second.
+  // A frame of the rectangle's size is converted straight from its own pixels. A scaled picture is kept between
+  // calls: the preview draws the same size at every frame.
+  const cv::Size size(static_cast<int>(width), static_cast<int>(height));
   thread_local cv::Mat scaled;
-  try {
-    cv::resize(frame, scaled, cv::Size(static_cast<int>(width), static_cast<int>(height)), 0, 0, cv::INTER_LINEAR);
-  } catch (const cv::Exception&) {
-    return FALSE;
+  const cv::Mat* source = &frame;
+  if (frame.size() != size) {
+    try {
+      cv::resize(frame, scaled, size, 0, 0, cv::INTER_LINEAR);
+    } catch (const cv::Exception&) {
+      return FALSE;
+    }
+    source = &scaled;
   }
   const POINT& origin = context->m_state.m_ptOrigin;
   long long left = static_cast<long long>(dest.left) + origin.x, top = static_cast<long long>(dest.top) + origin.y;
@@ -56,10 +62,10 @@ BOOL DrawFrameToDC(HDC dc, const RECT& dest, const cv::Mat& frame) {
     // A header on the surface's own pixels: the conversion writes straight into the window.
     cv::Mat into(from.height, from.width, CV_8UC4, PixelRow(target, part.y1) + part.x1, stride);
     if (code >= 0) {
-      cv::cvtColor(scaled(from), into, code);
+      cv::cvtColor((*source)(from), into, code);
       return;
     }
-    scaled(from).copyTo(into);
+    (*source)(from).copyTo(into);
     for (int y = 0; y < into.rows; ++y) {
       uchar* pixel = into.ptr<uchar>(y);
       for (int x = 0; x < into.cols; ++x) pixel[4 * x + 3] = 0xFF;

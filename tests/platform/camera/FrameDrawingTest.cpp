@@ -35,6 +35,21 @@ TEST(FrameDrawingTest, FrameFillsTheRectangleOnly) {
   for (const Probe& p : probes) EXPECT_EQ(canvas.At(p.x, p.y), p.color) << p.x << "," << p.y;
 }
 
+TEST(FrameDrawingTest, FrameOfTheRectanglesSizeLandsPixelForPixel) {
+  // The preview's VGA case in little: every pixel differs, so a shift or a blend shows.
+  cv::Mat frame(30, 40, CV_8UC3);
+  for (int y = 0; y < frame.rows; ++y)
+    for (int x = 0; x < frame.cols; ++x) frame.at<cv::Vec3b>(y, x) = cv::Vec3b(x * 6, y * 8, (x + y) * 3);
+  test::Canvas canvas(60, 50, RGB(9, 9, 9));
+  IntersectClipRect(canvas.dc, 0, 0, 60, 30);  // the frame's lower rows are clipped away
+  ASSERT_TRUE(DrawFrameToDC(canvas.dc, RECT{10, 5, 50, 35}, frame));
+  SelectClipRgn(canvas.dc, nullptr);  // read back everywhere
+  for (auto [x, y] : {std::pair{0, 0}, {39, 0}, {17, 11}, {39, 24}})
+    EXPECT_EQ(canvas.At(10 + x, 5 + y), RGB((x + y) * 3, y * 8, x * 6)) << x << "," << y;
+  EXPECT_EQ(canvas.At(20, 30), RGB(9, 9, 9));
+  EXPECT_EQ(canvas.At(9, 10), RGB(9, 9, 9));
+}
+
 TEST(FrameDrawingTest, ClipOriginAndFrameKindsAreHonoured) {
   test::Canvas canvas(100, 100, RGB(9, 9, 9));
   SetViewportOrgEx(canvas.dc, 10, 20, nullptr);
