@@ -82,4 +82,18 @@ BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType) {
   return TRUE;
 }
 
+void kestu::PrepareForWriting(void* address, size_t size) {
+#ifndef MADV_POPULATE_WRITE
+  constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older kernels refuse it and nothing changes
+#endif
+  // A fault costs more than the page it brings in (on a virtual machine several times more); one call for a
+  // few pages saves little.
+  constexpr SIZE_T kFewestPages = 8;
+  const auto page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t start = RoundUp(reinterpret_cast<std::uintptr_t>(address), page);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(address) + size) / page * page;
+  if (!address || end <= start || end - start < kFewestPages * page) return;
+  madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+}
+
 void kestu::ReturnFreeMemory() { malloc_trim(0); }

@@ -24,6 +24,10 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD pro
 BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType);
 
 namespace kestu {
+// Makes the whole pages within [address, address + size) present and writable now, in one call, rather than
+// one page fault at a time as they are first written: for pixel buffers that are about to be painted whole.
+// The contents do not change. Small ranges, and systems that cannot (before Linux 5.14), keep the faults.
+void PrepareForWriting(void* address, size_t size);
 // Gives the system back the pages the C allocator holds free. Each thread that allocates may get a heap of
 // its own, and a heap keeps what its threads freed after they end; a few milliseconds.
 void ReturnFreeMemory();

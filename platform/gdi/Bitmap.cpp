@@ -1,5 +1,7 @@
 #include "platform/gdi/Bitmap.h"
 
+#include "platform/base/VirtualMemory.h"
+
 #include <algorithm>
 
 namespace kestu {
@@ -14,7 +16,9 @@ bool SizeAllowed(int width, int height) { return width > 0 && height > 0 && widt
 pixman_image_t* NewImage(int width, int height, BitmapFill fill) {
   // Not cleared by pixman: the pixels are written here or by the caller, once.
   pixman_image_t* image = pixman_image_create_bits_no_clear(PIXMAN_x8r8g8b8, width, height, nullptr, width * 4);
-  if (!image || fill == BitmapFill::None) return image;
+  if (!image) return nullptr;
+  PrepareForWriting(pixman_image_get_data(image), static_cast<size_t>(width) * height * 4);
+  if (fill == BitmapFill::None) return image;
   uint32_t* pixels = pixman_image_get_data(image);
   std::fill_n(pixels, static_cast<size_t>(width) * height, 0xFF000000u);
   return image;

@@ -1,5 +1,6 @@
 #include "platform/host/Compositor.h"
 
+#include "platform/base/VirtualMemory.h"
 #include "platform/win/ComposeList.h"
 #include "platform/win/Screen.h"
 #include "platform/win/Styles.h"
@@ -146,6 +147,10 @@ void Compositor::EnsureScreen() {
   if (m_pScreen) pixman_image_unref(m_pScreen);
   m_bounds = all;
   m_pScreen = pixman_image_create_bits(PIXMAN_x8r8g8b8, all.right - all.left, all.bottom - all.top, nullptr, 0);
+  // The first composition writes every pixel.
+  if (m_pScreen)
+    PrepareForWriting(pixman_image_get_data(m_pScreen),
+                      static_cast<size_t>(pixman_image_get_stride(m_pScreen)) * pixman_image_get_height(m_pScreen));
   AddScreenDamage(all);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/PlatformConfig.h"
+#include "platform/base/VirtualMemory.h"
 #include "platform/base/WideText.h"
 #include "platform/host/Compositor.h"
 #include "platform/win/ComposeList.h"
@@ -138,11 +139,14 @@ bool SdlHost::CreateOutputs() {
     }
     // The window's own surface: changed rectangles are copied in and sent to the display server as they are,
     // with no texture upload or scaling pass in between.
-    if (!SDL_GetWindowSurface(window)) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) {
       KLOG("host", "SDL window surface: %s", SDL_GetError());
       SDL_DestroyWindow(window);
       return false;
     }
+    // The first present fills it whole.
+    PrepareForWriting(surface->pixels, static_cast<size_t>(surface->pitch) * surface->h);
     m_outputs.push_back({window, m});
     SDL_DisplayMode mode;
     if (i == 0 && SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 && mode.refresh_rate > 0)

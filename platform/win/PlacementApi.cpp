@@ -2,6 +2,7 @@
 #include "platform/win/Window.h"
 
 #include "platform/base/LastError.h"
+#include "platform/base/VirtualMemory.h"
 #include "platform/gdi/Region.h"
 #include "platform/win/ComposeList.h"
 #include "platform/win/HostBackend.h"
@@ -37,6 +38,7 @@ void MakeVisible(kestu::WindowRecord* w, bool notify) {
   w->m_bVisible = true;
   w->m_dwStyle |= WS_VISIBLE;
   Table().ZChanged();
+  kestu::PrepareSurfaceForPaint(w);
   kestu::InvalidateWhole(w, true);
   kestu::DamageWindow(w);
 }
@@ -97,8 +99,15 @@ void ResizeSurface(WindowRecord* w) {
     pixman_image_unref(w->m_pSurface);
   }
   w->m_pSurface = fresh;
+  if (w->m_bVisible) PrepareSurfaceForPaint(w);
   pixman_box32_t client = {0, 0, width, height};
   pixman_region32_intersect_rect(&w->m_update, &w->m_update, client.x1, client.y1, width, height);
+}
+
+void PrepareSurfaceForPaint(const WindowRecord* w) {
+  if (w->m_pSurface)
+    PrepareForWriting(pixman_image_get_data(w->m_pSurface),
+                      static_cast<size_t>(pixman_image_get_stride(w->m_pSurface)) * pixman_image_get_height(w->m_pSurface));
 }
 
 bool TakesPoint(const WindowRecord* w, POINT pt) {

@@ -13,6 +13,9 @@ LRESULT CallWindowProcOf(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 void DamageWindow(const WindowRecord* w);
 // Gives the window a surface of its current size, keeping the old picture in the top-left corner.
 void ResizeSurface(WindowRecord* w);
+// A shown window paints its whole surface next: its pages are brought in at once. A hidden window's surface
+// stays untouched memory until it is shown (or drawn into).
+void PrepareSurfaceForPaint(const WindowRecord* w);
 void InvalidateWhole(WindowRecord* w, bool erase);
 // Makes the window active (WM_ACTIVATE to the old and the new one) and, when raise is set, brings it up.
 void ActivateWindow(HWND hWnd, WORD how, bool raise);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +35,23 @@ TEST(VirtualMemory, RegionsAreZeroedWritableAndReleasedOnce) {
     EXPECT_TRUE(VirtualFree(p, 0, MEM_RELEASE));
     EXPECT_FALSE(VirtualFree(p, 0, MEM_RELEASE)) << "released once only";
   }
+}
+
+// The whole pages of the range come in at once, and nothing anyone wrote (inside or beside it) changes.
+TEST(VirtualMemory, PreparedPagesArePresentAndKeepTheirContents) {
+  const SIZE_T page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE)), pages = 64;
+  auto* p = static_cast<unsigned char*>(VirtualAlloc(nullptr, pages * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_NE(p, nullptr);
+  std::memset(p, 0x5A, 3 * page + 100);
+  kestu::PrepareForWriting(p + 100, (pages - 1) * page);
+  kestu::PrepareForWriting(nullptr, 0);
+  kestu::PrepareForWriting(p, 10);
+  std::vector<unsigned char> present(pages);
+  ASSERT_EQ(mincore(p, pages * page, present.data()), 0);
+  for (SIZE_T i = 1; i < pages - 1; ++i) EXPECT_TRUE(present[i] & 1) << "page " << i;
+  for (SIZE_T i = 0; i < pages * page; ++i)
+    ASSERT_EQ(p[i], i < 3 * page + 100 ? 0x5A : 0) << i;
+  EXPECT_TRUE(VirtualFree(p, 0, MEM_RELEASE));
 }
 
 TEST(VirtualMemory, RefusesWhatItDoesNotOffer) {
