@@ -93,9 +93,12 @@ void ResizeSurface(WindowRecord* w) {
   pixman_image_t* fresh = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, nullptr, 0);
   if (!fresh) return;  // zero-size windows have a zero-size surface; failure keeps the old one
   if (w->m_pSurface) {
-    pixman_image_composite32(PIXMAN_OP_SRC, w->m_pSurface, nullptr, fresh, 0, 0, 0, 0, 0, 0,
-                             std::min(width, pixman_image_get_width(w->m_pSurface)),
-                             std::min(height, pixman_image_get_height(w->m_pSurface)));
+    // A resized window is painted whole before it is shown again; a hidden one keeps nothing of its old
+    // pixels, so its new surface is not even touched until then (the first touch of each page costs).
+    if (w->m_bVisible)
+      pixman_image_composite32(PIXMAN_OP_SRC, w->m_pSurface, nullptr, fresh, 0, 0, 0, 0, 0, 0,
+                               std::min(width, pixman_image_get_width(w->m_pSurface)),
+                               std::min(height, pixman_image_get_height(w->m_pSurface)));
     pixman_image_unref(w->m_pSurface);
   }
   w->m_pSurface = fresh;

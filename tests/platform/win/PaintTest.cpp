@@ -292,3 +292,16 @@ TEST_F(PaintTest, TheLoopPresentsOnlyWhenThePaintsAreDone) {
     EXPECT_EQ(std::count(watch->m_presents.begin(), watch->m_presents.end(), true) > 0, c.presentedUnpainted) << c.what;
   }
 }
+
+// A window resized while hidden shows its own paint everywhere once shown again: old pixels and new area alike.
+TEST_F(PaintTest, AWindowResizedWhileHiddenIsPaintedWholeWhenShown) {
+  const COLORREF green = RGB(0, 160, 0);
+  HWND h = Make({0, 0, 100, 100}, green);
+  ShowWindow(h, SW_HIDE);
+  kestu::test::PumpUntilIdle();
+  SetWindowPos(h, nullptr, 0, 0, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(h, SW_SHOWNA);
+  kestu::test::PumpUntilIdle();
+  for (POINT p : {POINT{10, 10}, POINT{99, 99}, POINT{150, 20}, POINT{20, 140}, POINT{199, 149}})
+    EXPECT_EQ(kestu::test::ScreenPixel(p.x, p.y), green) << p.x << "," << p.y;
+}
