@@ -31,6 +31,8 @@ std::vector<std::string> FactoriesToLoad() {
   return names;
 }
 
+bool IsDeviceSink(const std::string& name) { return name == "pulsesink" || name == "alsasink"; }
+
 class CMediaPreparer {
  public:
   CMediaPreparer() : m_thread([this] { Run(); }) {}
@@ -59,7 +61,15 @@ class CMediaPreparer {
       if (Stopping()) return;
       GstElementFactory* factory = gst_element_factory_find(name.c_str());
       if (!factory) continue;
-      if (GstPluginFeature* loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory))) gst_object_unref(loaded);
+      if (GstPluginFeature* loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory))) {
+        // One element made and dropped sets up the element's class (pad templates, properties, its
+        // library's own tables), which the first graph would otherwise do on the user-interface thread.
+        // Not the sound devices' sinks: making one may reach for the sound server.
+        if (!IsDeviceSink(name))
+          if (GstElement* element = gst_element_factory_create(GST_ELEMENT_FACTORY(loaded), nullptr))
+            gst_object_unref(gst_object_ref_sink(element));
+        gst_object_unref(loaded);
+      }
       gst_object_unref(factory);
     }
     // File types are recognised by the type-finding plugin's functions.
