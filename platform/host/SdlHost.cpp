@@ -62,8 +62,13 @@ SDL_SystemCursor SdlCursor(int id) {
 // Without a session bus in the environment, libdbus (which SDL asks about the screen saver and input methods)
 // runs dbus-launch to start one: a child process and 40 to 170 ms of every start, for a private bus that no
 // screen saver or input method listens on. Saying that there is none skips it.
+// SDL opens an X input method, and X's built-in one reads the locale's whole Compose table (thousands of lines,
+// about a tenth of the start's CPU) for composing text. Keys reach the windows as virtual-key codes and
+// TranslateMessage makes their characters; SDL's text events are never read. So unless the user names a
+// Compose file, the table is an empty one.
 int InitSdl() {
   if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+  if (!SDL_getenv("XCOMPOSEFILE")) setenv("XCOMPOSEFILE", "/dev/null", 0);
   return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
