@@ -1,5 +1,6 @@
 #include "platform/gdi/ResourceTable.h"
 
+#include "platform/base/VirtualMemory.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/BmpReader.h"
 #include "platform/sys/Files.h"
@@ -9,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <vector>
 
 namespace kestu {
 namespace {
@@ -25,13 +25,13 @@ constexpr DWORD kMaxFileSize = 64u << 20;
 
 // A bitmap of BMP bytes whose pixels are read when first needed; keep holds the bytes until then (null when
 // data stays valid anyway). Damaged data gives null at once, as decoding it would.
-HBITMAP DeferredBmp(const unsigned char* data, size_t size, std::shared_ptr<const std::vector<unsigned char>> keep) {
+HBITMAP DeferredBmp(const unsigned char* data, size_t size, std::shared_ptr<const unsigned char[]> keep) {
   std::optional<BmpLayout> layout = ReadBmpLayout(data, size);
   if (!layout) return nullptr;
   int width = layout->width, height = layout->height;
   return NewDeferredBitmap(width, height, [layout = std::move(*layout), data, keep = std::move(keep)](
                                               uint32_t* pixels, size_t pitch) {
-    ReadBmpPixels(layout, keep ? keep->data() : data, pixels, pitch);
+    ReadBmpPixels(layout, keep ? keep.get() : data, pixels, pitch);
   });
 }
 
@@ -42,11 +42,12 @@ HBITMAP ReadBmpFile(LPCWSTR path) {
   DWORD size = GetFileSize(file, &high);
   HBITMAP bitmap = nullptr;
   if (size != INVALID_FILE_SIZE && high == 0 && size <= kMaxFileSize) {
-    // The file is read now, so the picture is the file as it was when loaded.
-    auto bytes = std::make_shared<std::vector<unsigned char>>(size);
+    // The file is read now, so the picture is the file as it was when loaded; the buffer is not cleared first,
+    // and its pages come in with one call rather than a fault each as the read fills them.
+    std::shared_ptr<unsigned char[]> bytes = std::make_unique_for_overwrite<unsigned char[]>(size);
+    PrepareForWriting(bytes.get(), size);
     DWORD read = 0;
-    if (ReadFile(file, bytes->data(), size, &read, nullptr) && read == size)
-      bitmap = DeferredBmp(bytes->data(), bytes->size(), bytes);
+    if (ReadFile(file, bytes.get(), size, &read, nullptr) && read == size) bitmap = DeferredBmp(bytes.get(), size, bytes);
   }
   CloseHandle(file);
   return bitmap;
