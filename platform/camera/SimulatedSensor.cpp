@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <string>
 
 namespace kestu {
 namespace {
@@ -155,7 +156,43 @@ void SimulatedSensor::Render() {
   cv::Point origin(std::max(2, w / 40), h / 5 + text.height);
   cv::rectangle(m_frame, cv::Rect(origin.x - 4, origin.y - text.height - 4, text.width + 8, text.height + baseline + 8),
                 cv::Scalar(0, 0, 0), cv::FILLED);
-  cv::putText(m_frame, clock, origin, cv::FONT_HERSHEY_SIMPLEX, scale, cv::Scalar(255, 255, 255), thickness, cv::LINE_AA);
+  DrawClockText(clock, origin, scale, thickness, text.height, baseline);
+}
+
+// Anti-aliased putText cost more than the rest of a frame, so each character is drawn once per scale and
+// copied after. Characters land at whole pixels, as putText puts them at scale 1 (the VGA row: the same
+// pixels); at other scales a character may sit half a pixel from where putText would. The copy takes the
+// brighter pixel, so a stroke reaching into a neighbour's cell keeps both, as drawing over black does.
+void SimulatedSensor::DrawClockText(const char* text, cv::Point origin, double scale, int thickness, int ascent,
+                                    int descent) {
+  if (scale != m_glyphScale) {
+    m_glyphs.clear();
+    m_glyphScale = scale;
+  }
+  const int margin = thickness + 2;
+  // putText's own fixed point: 16 bits of fraction.
+  const long long unit = std::llround(scale * 65536);
+  long long x = 0;
+  const cv::Rect frame(0, 0, m_frame.cols, m_frame.rows);
+  for (const char* c = text; *c; ++c) {
+    const std::string one(1, *c);
+    Glyph& glyph = m_glyphs[*c];
+    if (glyph.tile.empty()) {
+      glyph.advance = cv::getTextSize(one, cv::FONT_HERSHEY_SIMPLEX, 1.0, 0, nullptr).width;
+      glyph.tile = cv::Mat::zeros(ascent + descent + 2 * margin,
+                                  static_cast<int>(std::ceil(glyph.advance * scale)) + thickness + 2 * margin, CV_8UC3);
+      cv::putText(glyph.tile, one, cv::Point(margin, margin + ascent), cv::FONT_HERSHEY_SIMPLEX, scale,
+                  cv::Scalar(255, 255, 255), thickness, cv::LINE_AA);
+    }
+    const cv::Rect place(origin.x + static_cast<int>((x + 32768) >> 16) - margin, origin.y - ascent - margin,
+                         glyph.tile.cols, glyph.tile.rows);
+    const cv::Rect inside = place & frame;
+    if (!inside.empty()) {
+      cv::Mat into = m_frame(inside);
+      cv::max(into, glyph.tile(inside - place.tl()), into);
+    }
+    x += glyph.advance * unit;
+  }
 }
 
 }  // namespace kestu

@@ -7,6 +7,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <map>
 #include <vector>
 
 namespace kestu {
@@ -28,6 +29,12 @@ class SimulatedSensor : public CameraSource {
  private:
   void Render();
   void PrepareBackground();
+  void DrawClockText(const char* text, cv::Point origin, double scale, int thickness, int ascent, int descent);
+
+  struct Glyph {
+    cv::Mat tile;     // the character white on black, its origin at (margin, margin + ascent)
+    int advance = 0;  // width in font units at scale 1
+  };
 
   std::vector<cv::Size> m_sizes;  // frame sizes the sensor can deliver
   cv::Size m_size;                // size it delivers now
@@ -39,6 +46,8 @@ class SimulatedSensor : public CameraSource {
   unsigned long long m_stampMs = 0;  // clock tick of the last grab
   bool m_grabbed = false;         // a frame was grabbed since the last size change
   double m_nextDueMs = 0;         // clock tick from which the next frame is ready (frame-rate cadence)
+  std::map<char, Glyph> m_glyphs; // the clock's characters, drawn once per text scale
+  double m_glyphScale = 0;        // the scale they were drawn at
 };
 
 }  // namespace kestu

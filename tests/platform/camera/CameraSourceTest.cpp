@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace kestu {
@@ -85,6 +88,43 @@ TEST_F(CameraSourceTest, FramesMoveAndCarryTheLayerClock) {
   cv::Mat fa, fb;
   ASSERT_TRUE(a->grab() && a->retrieve(fa) && b->grab() && b->retrieve(fb));
   EXPECT_EQ(cv::norm(fa, fb, cv::NORM_L1), 0.0);
+}
+
+TEST_F(CameraSourceTest, ClockLineLooksAsPutTextDrawsIt) {
+  // The sensor draws its clock from characters drawn once per size. At the VGA row that must be putText's own
+  // picture, also after another size's characters came in between; elsewhere it may sit half a pixel aside.
+  std::unique_ptr<CameraSource> camera = OpenCamera(0);
+  ASSERT_TRUE(camera);
+  const struct {
+    cv::Size size;
+    int tolerated;  // channel values that may differ
+  } cases[] = {{{640, 480}, 0}, {{320, 240}, 40}, {{640, 480}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    ASSERT_EQ(Ask(*camera, c.size.width, c.size.height), c.size);
+    ClockAdvance(3723456);  // 01:02:03.456 and on
+    ASSERT_TRUE(camera->grab());
+    cv::Mat frame;
+    ASSERT_TRUE(camera->retrieve(frame));
+    const auto t = static_cast<unsigned long long>(camera->get(kCapPropPosMsec));
+    char clock[64];
+    std::snprintf(clock, sizeof clock, "%02llu:%02llu:%02llu.%03llu  #%lu", t / 3600000 % 24, t / 60000 % 60,
+                  t / 1000 % 60, t % 1000, static_cast<unsigned long>(camera->get(kCapPropPosFrames)));
+    const double scale = c.size.height / 480.0;
+    const int thickness = std::max(1, static_cast<int>(2 * scale));
+    int baseline = 0;
+    cv::Size text = cv::getTextSize(clock, cv::FONT_HERSHEY_SIMPLEX, scale, thickness, &baseline);
+    cv::Point origin(std::max(2, c.size.width / 40), c.size.height / 5 + text.height);
+    cv::Rect box(origin.x - 4, origin.y - text.height - 4, text.width + 8, text.height + baseline + 8);
+    cv::Mat expected = frame.clone();
+    expected(box).setTo(cv::Scalar::all(0));
+    cv::putText(expected, clock, origin, cv::FONT_HERSHEY_SIMPLEX, scale, cv::Scalar::all(255), thickness,
+                cv::LINE_AA);
+    cv::Mat diff;
+    cv::absdiff(frame, expected, diff);
+    EXPECT_LE(cv::countNonZero(diff.reshape(1)), c.tolerated);
+    EXPECT_GT(cv::countNonZero(frame(box).reshape(1)), text.area() / 2) << "the text is there";
+  }
 }
 
 TEST_F(CameraSourceTest, SensorDeliversAtItsFrameRateHoweverOftenItIsAsked) {
