@@ -197,6 +197,8 @@ void CDlgSetting::SetValueTexts() {
 void CDlgSetting::Refresh() {
   if (!m_hWnd || !m_pBox) return;
   SetValueTexts();
+  // A hidden panel is painted whole when it is shown; drawing it now would only make its pictures early.
+  if (!IsWindowVisible(m_hWnd)) return;
   m_pPages[0]->Draw(m_hWnd, nullptr);
   m_pPages[1]->Draw(m_hWnd, nullptr);
 }

@@ -204,6 +204,9 @@ TEST_F(ProgramRun, HiddenPanelsMakeTheirPicturesWhenFirstShown) {
     return GetObject(icon->m_hBitmap, sizeof bm, &bm) == static_cast<int>(sizeof bm) && bm.bmBits != nullptr;
   };
   EXPECT_TRUE(pixelsMade(g_controlBar->m_pMainBar)) << "shown on the first screen";
+  // The control bar's play and stop refresh the settings panel's values while it is hidden.
+  RefreshSettingsPanel();
+  kestu::test::PumpUntilIdle();
   // Each panel's box and its Close button, both skin bitmaps: the box's corner and the whole button are bare.
   const struct {
     CEkFrameWnd* panel;
