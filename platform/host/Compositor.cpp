@@ -132,6 +132,17 @@ Compositor::~Compositor() {
   if (m_pScreen) pixman_image_unref(m_pScreen);
 }
 
+void Compositor::UseBuffer(void* bits, int width, int height, int stride) {
+  if (bits == m_pHostBits && width == m_hostWidth && height == m_hostHeight && stride == m_hostStride) return;
+  m_pHostBits = bits;
+  m_hostWidth = width;
+  m_hostHeight = height;
+  m_hostStride = stride;
+  // The next update picks the picture again and recomposes it whole.
+  if (m_pScreen) pixman_image_unref(m_pScreen);
+  m_pScreen = nullptr;
+}
+
 void Compositor::EnsureScreen() {
   std::vector<RECT> monitors = Monitors();
   RECT all = monitors[0];
@@ -146,11 +157,17 @@ void Compositor::EnsureScreen() {
     return;
   if (m_pScreen) pixman_image_unref(m_pScreen);
   m_bounds = all;
-  m_pScreen = pixman_image_create_bits(PIXMAN_x8r8g8b8, all.right - all.left, all.bottom - all.top, nullptr, 0);
-  // The first composition writes every pixel.
-  if (m_pScreen)
-    PrepareForWriting(pixman_image_get_data(m_pScreen),
-                      static_cast<size_t>(pixman_image_get_stride(m_pScreen)) * pixman_image_get_height(m_pScreen));
+  int width = all.right - all.left, height = all.bottom - all.top;
+  if (m_pHostBits && m_hostWidth == width && m_hostHeight == height) {
+    m_pScreen = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, static_cast<std::uint32_t*>(m_pHostBits),
+                                         m_hostStride);
+  } else {
+    m_pScreen = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, nullptr, 0);
+    // The first composition writes every pixel.
+    if (m_pScreen)
+      PrepareForWriting(pixman_image_get_data(m_pScreen),
+                        static_cast<size_t>(pixman_image_get_stride(m_pScreen)) * pixman_image_get_height(m_pScreen));
+  }
   AddScreenDamage(all);
 }
 

@@ -113,6 +113,7 @@ bool SdlHost::DisplayReachable(std::string* why) {
 }
 
 SdlHost::~SdlHost() {
+  Compositor::Get().UseBuffer(nullptr, 0, 0, 0);
   for (auto& [id, c] : m_cursors) SDL_FreeCursor(c);
   for (Output& o : m_outputs) SDL_DestroyWindow(o.m_pWindow);
   SDL_Quit();
@@ -158,6 +159,7 @@ bool SdlHost::CreateOutputs() {
       m_frameMs = static_cast<Uint32>(1000 / mode.refresh_rate);
   }
   AddScreenDamage({-32768, -32768, 32767, 32767});
+  AttachSurface(false);
   return !m_outputs.empty();
 }
 
@@ -190,6 +192,10 @@ void SdlHost::Handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) InputClose();
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED) m_bExposed = true;
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        m_bSurfaceStale = true;
+        m_bExposed = true;
+      }
       break;
     default:
       break;
@@ -247,6 +253,31 @@ void SdlHost::ShowMainWindowIdentity() {
 
 void SdlHost::PresentNow() { Present(true); }
 
+// The window surface keeps its pixels between presents (an X shared-memory image, or SDL's own buffer behind a
+// texture), so the compositor can compose there: no screen buffer of its own and no copy per present. SDL
+// frees or replaces a surface only inside SDL_GetWindowSurface, so asking here and re-pointing at once is safe.
+void SdlHost::AttachSurface(bool stale) {
+  Compositor& c = Compositor::Get();
+  void* bits = nullptr;
+  int width = 0, height = 0, pitch = 0;
+  if (m_outputs.size() == 1) {
+    if (stale) c.UseBuffer(nullptr, 0, 0, 0);  // a new surface at the old address is still a new surface
+    const RECT& m = m_outputs[0].m_monitor;
+    SDL_Surface* surface = SDL_GetWindowSurface(m_outputs[0].m_pWindow);
+    if (surface && !SDL_MUSTLOCK(surface) && surface->w == m.right - m.left && surface->h == m.bottom - m.top &&
+        (surface->format->format == SDL_PIXELFORMAT_XRGB8888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888)) {
+      bits = surface->pixels;
+      width = surface->w;
+      height = surface->h;
+      pitch = surface->pitch;
+    }
+  }
+  c.UseBuffer(bits, width, height, pitch);
+  if (bits != m_pAttached || stale)
+    KLOG("host", "composing %s", bits ? "straight into the window surface" : "into the compositor's buffer, copied to the window");
+  m_pAttached = bits;
+}
+
 void SdlHost::Present(bool force) {
   unsigned long serial = ScreenDamageSerial();
   if (!force && serial == m_damageSerial && !m_bExposed) return;  // nothing changed since the last present
@@ -255,11 +286,16 @@ void SdlHost::Present(bool force) {
     m_bPresentPending = true;
     return;
   }
-  m_damageSerial = serial;
   Compositor& c = Compositor::Get();
+  if (m_bSurfaceStale || !m_pAttached) {
+    AttachSurface(m_bSurfaceStale);
+    m_bSurfaceStale = false;
+  }
+  m_damageSerial = ScreenDamageSerial();
   pixman_region32_t changed;
   pixman_region32_init(&changed);
   bool any = c.Update(&changed) || m_bExposed;
+  bool direct = c.UsingHostBuffer();
   m_bPresentPending = false;
   if (any) {
     RECT b = c.Bounds();
@@ -276,21 +312,21 @@ void SdlHost::Present(bool force) {
       pixman_box32_t* boxes = pixman_region32_rectangles(&part, &count);
       if (surface && count > 0) {
         std::vector<SDL_Rect> rects;
-        SDL_LockSurface(surface);
+        if (!direct) SDL_LockSurface(surface);
         for (int i = 0; i < count; ++i) {
           const pixman_box32_t& e = boxes[i];
           SDL_Rect r{e.x1 - m.left, e.y1 - m.top, e.x2 - e.x1, e.y2 - e.y1};
           if (r.x + r.w > surface->w) r.w = surface->w - r.x;
           if (r.y + r.h > surface->h) r.h = surface->h - r.y;
           if (r.w <= 0 || r.h <= 0) continue;
-          for (int y = 0; y < r.h; ++y) {
+          for (int y = 0; !direct && y < r.h; ++y) {
             const std::uint8_t* from = bits + static_cast<size_t>(e.y1 + y - b.top) * stride + 4 * static_cast<size_t>(e.x1 - b.left);
             auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<size_t>(r.y + y) * surface->pitch + 4 * static_cast<size_t>(r.x);
             std::memcpy(to, from, 4 * static_cast<size_t>(r.w));
           }
           rects.push_back(r);
         }
-        SDL_UnlockSurface(surface);
+        if (!direct) SDL_UnlockSurface(surface);
         if (!rects.empty()) SDL_UpdateWindowSurfaceRects(o.m_pWindow, rects.data(), static_cast<int>(rects.size()));
       }
       pixman_region32_fini(&part);

@@ -50,6 +50,9 @@ class SdlHost : public HostBackend {
   void Present(bool force);
 
   void ShowMainWindowIdentity();
+  // Points the compositor at the window surface when it can compose there (one monitor, the screen's size, a
+  // 32-bit xRGB surface), else at its own buffer; stale says SDL may have replaced the surface.
+  void AttachSurface(bool stale);
 
   std::vector<Output> m_outputs;
   HWND m_hIdentityShown = nullptr;  // main window whose title and icon the host windows show
@@ -58,6 +61,8 @@ class SdlHost : public HostBackend {
   std::uint32_t m_frameMs = 16;            // shortest time between presents
   bool m_bPresentPending = false;   // something changed that the rate cap held back
   bool m_bExposed = false;          // a host window needs a full redraw
+  bool m_bSurfaceStale = false;     // a host window changed size: SDL re-creates its surface on the next request
+  void* m_pAttached = nullptr;      // the window surface's pixels the compositor composes into, or null
   unsigned long m_damageSerial = 0; // screen damage serial at the last present
   std::map<int, SDL_Cursor*> m_cursors;  // system cursors by Windows id
 };

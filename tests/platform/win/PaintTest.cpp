@@ -2,9 +2,12 @@
 
 #include "platform/base/Clock.h"
 #include "platform/gdi/Region.h"
+#include "platform/host/Compositor.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/win/ComposeList.h"
 #include "platform/win/MessageQueue.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -219,6 +222,62 @@ TEST_F(PaintTest, LayeredWindowBlendsWithConstantAlphaAndColourKey) {
   // Without WS_EX_LAYERED the attributes are refused.
   HWND plain = Make({0, 0, 10, 10}, 0);
   EXPECT_FALSE(SetLayeredWindowAttributes(plain, 0, 128, LWA_ALPHA));
+}
+
+// A host that lends its own buffer gets the same pixels the compositor's buffer holds, with no copy between,
+// and a buffer of another size is never written.
+TEST_F(PaintTest, ComposingIntoAHostBufferGivesTheSamePixels) {
+  kestu::Compositor& c = kestu::Compositor::Get();
+  Make({0, 0, 300, 200}, RGB(200, 100, 0));
+  HWND layered = Make({50, 50, 150, 150}, RGB(0, 0, 255), nullptr, WS_EX_LAYERED);
+  SetLayeredWindowAttributes(layered, RGB(255, 0, 0), 128, LWA_ALPHA | LWA_COLORKEY);
+  HWND top = Make({100, 20, 400, 120}, RGB(10, 20, 30));
+  c.Update(nullptr);
+  RECT b = c.Bounds();
+  const int width = b.right - b.left, height = b.bottom - b.top;
+  auto rows = [](pixman_image_t* image, int w, int h) {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint8_t*>(pixman_image_get_data(image)) +
+                        static_cast<size_t>(y) * pixman_image_get_stride(image);
+      out.insert(out.end(), reinterpret_cast<const std::uint32_t*>(row), reinterpret_cast<const std::uint32_t*>(row) + w);
+    }
+    return out;
+  };
+  const std::vector<std::uint32_t> own = rows(c.Screen(), width, height);
+
+  struct Lent {
+    int width, height;
+    bool used;
+  };
+  for (Lent lent : {Lent{width, height, true}, Lent{width, height - 1, false}, Lent{width + 1, height, false}}) {
+    const int stride = 4 * (lent.width + 8);  // rows wider than the picture, as a host's may be
+    std::vector<std::uint32_t> host(static_cast<size_t>(lent.width + 8) * lent.height, 0xDEADBEEFu);
+    c.UseBuffer(host.data(), lent.width, lent.height, stride);
+    c.Update(nullptr);
+    EXPECT_EQ(c.UsingHostBuffer(), lent.used) << lent.width << "x" << lent.height;
+    EXPECT_EQ(pixman_image_get_data(c.Screen()) == host.data(), lent.used);
+    EXPECT_EQ(rows(c.Screen(), width, height), own) << "composed whole on a change of buffer";
+    if (!lent.used) {
+      EXPECT_EQ(std::count(host.begin(), host.end(), 0xDEADBEEFu), static_cast<long>(host.size()));
+      continue;
+    }
+    // Later changes land in the host's buffer.
+    s_fill[top] = RGB(1, 2, 3);
+    InvalidateRect(top, nullptr, FALSE);
+    kestu::test::PumpUntilIdle();
+    EXPECT_EQ(kestu::test::ScreenPixel(200, 60), RGB(1, 2, 3));
+    EXPECT_EQ(host[static_cast<size_t>(60 - b.top) * (lent.width + 8) + (200 - b.left)] & 0x00FFFFFFu, 0x010203u);
+    s_fill[top] = RGB(10, 20, 30);
+    InvalidateRect(top, nullptr, FALSE);
+    kestu::test::PumpUntilIdle();
+    c.Update(nullptr);
+  }
+  // Without a host buffer the compositor has its own again, composed whole.
+  c.UseBuffer(nullptr, 0, 0, 0);
+  c.Update(nullptr);
+  EXPECT_FALSE(c.UsingHostBuffer());
+  EXPECT_EQ(rows(c.Screen(), width, height), own);
 }
 
 TEST_F(PaintTest, OffScreenAndZeroSizeWindowsAreHarmless) {
