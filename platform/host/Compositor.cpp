@@ -124,7 +124,8 @@ void WindowShape(const ComposeItem& item, pixman_region32_t* out) {
 }  // namespace
 
 Compositor& Compositor::Get() {
-  static Compositor s_compositor;
+  // Never destroyed: a host detaching its buffer in its own destructor, late in the exit, still finds it.
+  static Compositor& s_compositor = *new Compositor();
   return s_compositor;
 }
 
