@@ -1,13 +1,13 @@
 // Update regions, WM_PAINT and device contexts on window surfaces.
 #include "platform/win/Paint.h"
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Region.h"
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/win/ComposeList.h"
 #include "platform/win/Window.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include "platform/win/WindowInternal.h"
 #include "platform/win/WindowTable.h"
 
@@ -34,12 +34,6 @@ void AddUpdate(kestu::WindowRecord* w, const pixman_region32_t* area, bool erase
 void ClipToWindowRegion(const kestu::WindowRecord* w, pixman_region32_t* clip) {
   if (const pixman_region32_t* shape = w->m_hRegion ? kestu::RegionData(w->m_hRegion) : nullptr)
     pixman_region32_intersect(clip, clip, const_cast<pixman_region32_t*>(shape));
-}
-
-// The client area each DC from GetDCEx can draw into, until its ReleaseDC.
-std::unordered_map<HDC, pixman_box32_t>& DrawableExtents() {
-  static std::unordered_map<HDC, pixman_box32_t> s_extents;
-  return s_extents;
 }
 
 // What a device context on the window drew becomes screen damage when it is released.
@@ -162,24 +156,19 @@ HDC GetDCEx(HWND hWnd, HRGN region, DWORD flags) {
   if (limit && (flags & DCX_INTERSECTRGN)) pixman_region32_intersect(&clip, &clip, limit);
   if (limit && (flags & DCX_EXCLUDERGN)) pixman_region32_subtract(&clip, &clip, limit);
   HDC dc = kestu::CreateSurfaceDC(w->m_pSurface, &clip);
-  // The area is fixed for the DC's life, so its extents bound whatever the DC can have drawn.
-  if (dc) DrawableExtents()[dc] = *pixman_region32_extents(&clip);
   pixman_region32_fini(&clip);
   return dc;
 }
 
 int ReleaseDC(HWND hWnd, HDC hdc) {
   if (!hdc) return 0;
-  kestu::DestroySurfaceDC(hdc);
   kestu::WindowRecord* w = Table().Find(hWnd);
-  auto& extents = DrawableExtents();
-  auto found = extents.find(hdc);
-  // The layer does not know what was drawn, so all the DC could reach is shown again.
+  // The layer does not know what was drawn, so all the DC could reach is shown again: a window DC's drawable
+  // area is fixed for its life, so its extents bound whatever it drew.
   pixman_box32_t box = w ? pixman_box32_t{0, 0, ClientWidth(w), ClientHeight(w)} : pixman_box32_t{};
-  if (found != extents.end()) {
-    box = found->second;
-    extents.erase(found);
-  }
+  if (const kestu::DeviceContext* dc = kestu::LookupDC(hdc); dc && !dc->m_bMemory)
+    box = *pixman_region32_extents(&dc->m_area);
+  kestu::DestroySurfaceDC(hdc);
   if (w && box.x2 > box.x1 && box.y2 > box.y1) DamageClientArea(w, box);
   return 1;
 }
