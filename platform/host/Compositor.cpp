@@ -107,20 +107,6 @@ void CopyBox(const ComposeItem& item, pixman_image_t* screen, const RECT& bounds
                 bytes);
 }
 
-// The part of the window that shows: its rectangle cut by its window region.
-void WindowShape(const ComposeItem& item, pixman_region32_t* out) {
-  const RECT& r = item.m_rect;
-  pixman_region32_init_rect(out, r.left, r.top, static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top));
-  if (item.m_pRegion) {
-    pixman_region32_t shape;
-    pixman_region32_init(&shape);
-    pixman_region32_copy(&shape, const_cast<pixman_region32_t*>(item.m_pRegion));
-    pixman_region32_translate(&shape, r.left, r.top);
-    pixman_region32_intersect(out, out, &shape);
-    pixman_region32_fini(&shape);
-  }
-}
-
 }  // namespace
 
 Compositor& Compositor::Get() {
@@ -198,7 +184,7 @@ void Compositor::Compose(pixman_region32_t* area) {
   pixman_region32_init(&remaining);
   pixman_region32_copy(&remaining, area);
   for (size_t i = n; i-- > 0;) {
-    WindowShape(items[i], &clips[i]);
+    WindowScreenShape(items[i].m_rect, items[i].m_pRegion, &clips[i]);
     pixman_region32_intersect(&clips[i], &clips[i], &remaining);
     if (!items[i].m_dwLayered) pixman_region32_subtract(&remaining, &remaining, &clips[i]);
   }

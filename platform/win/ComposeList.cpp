@@ -37,6 +37,18 @@ void UnionLocked(const pixman_region32_t* area) {
 
 }  // namespace
 
+void WindowScreenShape(const RECT& rect, const pixman_region32_t* region, pixman_region32_t* out) {
+  pixman_region32_init_rect(out, rect.left, rect.top, static_cast<unsigned>(rect.right - rect.left),
+                            static_cast<unsigned>(rect.bottom - rect.top));
+  if (!region) return;
+  pixman_region32_t shape;
+  pixman_region32_init(&shape);
+  pixman_region32_copy(&shape, const_cast<pixman_region32_t*>(region));
+  pixman_region32_translate(&shape, rect.left, rect.top);
+  pixman_region32_intersect(out, out, &shape);
+  pixman_region32_fini(&shape);
+}
+
 std::vector<ComposeItem> ComposeListBottomToTop() {
   WindowTable& t = WindowTable::Get();
   const auto& order = t.ZOrder();
@@ -86,18 +98,8 @@ void AddDrawingDamage(HWND hWnd, const RECT& r) {
   for (const WindowRecord* above : t.ZOrder()) {
     if (above->m_hWnd == hWnd) break;
     if (!Composed(t, above) || LayeredFlags(above)) continue;
-    const RECT& a = above->m_rect;
     pixman_region32_t shape;
-    pixman_region32_init_rect(&shape, a.left, a.top, static_cast<unsigned>(a.right - a.left),
-                              static_cast<unsigned>(a.bottom - a.top));
-    if (pixman_region32_t* data = above->m_hRegion ? RegionData(above->m_hRegion) : nullptr) {
-      pixman_region32_t region;
-      pixman_region32_init(&region);
-      pixman_region32_copy(&region, data);
-      pixman_region32_translate(&region, a.left, a.top);
-      pixman_region32_intersect(&shape, &shape, &region);
-      pixman_region32_fini(&region);
-    }
+    WindowScreenShape(above->m_rect, above->m_hRegion ? RegionData(above->m_hRegion) : nullptr, &shape);
     pixman_region32_subtract(&area, &area, &shape);
     pixman_region32_fini(&shape);
   }

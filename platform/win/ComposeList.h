@@ -19,6 +19,8 @@ struct ComposeItem {
   DWORD m_keyPixel;                     // colour key as a surface pixel (0x00RRGGBB) when LWA_COLORKEY
 };
 
+// The part of a window that shows, in screen pixels: rect cut by its window region (null for none).
+void WindowScreenShape(const RECT& rect, const pixman_region32_t* region, pixman_region32_t* out);
 // Windows shown on screen, bottom first. Pointers stay valid until the next window call.
 std::vector<ComposeItem> ComposeListBottomToTop();
 // Screen areas whose picture changed since the last take; returns false when nothing changed.
