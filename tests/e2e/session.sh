@@ -102,17 +102,18 @@ INI
 
 # A virtual 800x480 X display of its own, as DISPLAY.
 e2e_display() {
-  local display= n
-  for n in $(seq 90 140); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
-      display=:$n
-      break
-    fi
-  done
-  [[ -n $display ]] || fail "no free X display"
-  Xvfb "$display" -screen 0 800x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # -displayfd lets the server take the first free number itself, so runs side by side never race for one.
+  Xvfb -displayfd 3 -screen 0 800x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   display_pid=$!
-  export DISPLAY=$display
+  local n
+  for _ in $(seq 100); do
+    n=$(cat "$work/display" 2>/dev/null || true)
+    [[ -n $n ]] && break
+    kill -0 "$display_pid" 2>/dev/null || fail "Xvfb did not start"
+    sleep 0.05
+  done
+  [[ -n $n ]] || fail "no free X display"
+  export DISPLAY=:$n
   for _ in $(seq 50); do
     xdotool getdisplaygeometry >/dev/null 2>&1 && break
     sleep 0.1
