@@ -5,6 +5,7 @@
 #include "platform/base/VirtualMemory.h"
 #include "platform/base/WideText.h"
 #include "platform/host/Compositor.h"
+#include "platform/host/X11Connection.h"
 #include "platform/win/ComposeList.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
@@ -16,6 +17,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -74,6 +76,8 @@ int InitSdl() {
 
 }  // namespace
 
+SdlHost* SdlHost::s_pThis = nullptr;
+
 std::unique_ptr<SdlHost> SdlHost::Open() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // touch arrives as the left button
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -90,7 +94,26 @@ std::unique_ptr<SdlHost> SdlHost::Open() {
   std::unique_ptr<SdlHost> host(new SdlHost());
   host->m_wakeEvent = SDL_RegisterEvents(1);
   if (!host->CreateOutputs()) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(host->m_outputs[0].m_pWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
+    s_pThis = host.get();
+    if (!WatchX11Connection(info.info.x11.display, &SdlHost::OnDisplayLost))
+      KLOG("host", "this Xlib ends the program at once when the display goes away");
+  }
+  // SDL itself turns a lost Wayland connection into SDL_QUIT, which closes the main window as well.
   return host;
+}
+
+// SDL would wait for ever on the dead connection (unmapping a window waits for the server's answer), so from here
+// on no SDL video call is made; the windows and SDL itself are left to the process's end.
+void SdlHost::OnDisplayLost() {
+  SdlHost* host = s_pThis;
+  if (!host || host->m_bLost.exchange(true)) return;
+  Compositor::Get().UseBuffer(nullptr, 0, 0, 0);
+  std::fputs("kestu: the display went away; closing\n", stderr);
+  KLOG("host", "display connection lost");
+  InputClose();
 }
 
 bool SdlHost::DisplayReachable(std::string* why) {
@@ -114,6 +137,8 @@ bool SdlHost::DisplayReachable(std::string* why) {
 
 SdlHost::~SdlHost() {
   Compositor::Get().UseBuffer(nullptr, 0, 0, 0);
+  if (s_pThis == this) s_pThis = nullptr;
+  if (m_bLost) return;
   for (auto& [id, c] : m_cursors) SDL_FreeCursor(c);
   for (Output& o : m_outputs) SDL_DestroyWindow(o.m_pWindow);
   SDL_Quit();
@@ -203,11 +228,16 @@ void SdlHost::Handle(const SDL_Event& e) {
 }
 
 void SdlHost::PollEvents() {
+  if (m_bLost) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
 }
 
 void SdlHost::WaitEvents(int timeoutMs) {
+  if (m_bLost) {
+    m_afterLoss.WaitEvents(timeoutMs);
+    return;
+  }
   if (m_bPresentPending) {
     Uint64 next = m_lastPresent + m_frameMs;
     Uint64 now = SDL_GetTicks64();
@@ -220,12 +250,16 @@ void SdlHost::WaitEvents(int timeoutMs) {
 }
 
 void SdlHost::Wake() {
+  // Both, always: a wait that begins just after the loss waits on the headless side.
+  m_afterLoss.Wake();
+  if (m_bLost) return;
   SDL_Event e{};
   e.type = m_wakeEvent;
   SDL_PushEvent(&e);
 }
 
 void SdlHost::Idle() {
+  if (m_bLost) return;
   ShowMainWindowIdentity();
   Present(false);
 }
@@ -251,7 +285,9 @@ void SdlHost::ShowMainWindowIdentity() {
   if (surface) SDL_FreeSurface(surface);
 }
 
-void SdlHost::PresentNow() { Present(true); }
+void SdlHost::PresentNow() {
+  if (!m_bLost) Present(true);
+}
 
 // The window surface keeps its pixels between presents (an X shared-memory image, or SDL's own buffer behind a
 // texture), so the compositor can compose there: no screen buffer of its own and no copy per present. SDL
@@ -338,6 +374,7 @@ void SdlHost::Present(bool force) {
 }
 
 void SdlHost::SetScreenSaver(bool enabled) {
+  if (m_bLost) return;
   if (enabled)
     SDL_EnableScreenSaver();
   else
@@ -347,6 +384,7 @@ void SdlHost::SetScreenSaver(bool enabled) {
 void SdlHost::ResetIdleTimer() {
   // SDL keeps the X server awake only while the screen saver is off; a single reset goes to Xlib, which
   // SDL has already loaded (RTLD_NOLOAD never loads anything new).
+  if (m_bLost) return;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (m_outputs.empty() || !SDL_GetWindowWMInfo(m_outputs[0].m_pWindow, &info) || info.subsystem != SDL_SYSWM_X11)
@@ -359,6 +397,7 @@ void SdlHost::ResetIdleTimer() {
 }
 
 void SdlHost::CursorChanged() {
+  if (m_bLost) return;
   CursorState state = CurrentCursor();
   SDL_ShowCursor(state.m_bVisible ? SDL_ENABLE : SDL_DISABLE);
   if (!state.m_iShape) return;
@@ -368,6 +407,7 @@ void SdlHost::CursorChanged() {
 }
 
 void SdlHost::WarpCursor(int x, int y) {
+  if (m_bLost) return;
   for (Output& o : m_outputs) {
     const RECT& m = o.m_monitor;
     if (x >= m.left && x < m.right && y >= m.top && y < m.bottom) {
@@ -378,6 +418,7 @@ void SdlHost::WarpCursor(int x, int y) {
 }
 
 void SdlHost::SetMinimized(bool minimized) {
+  if (m_bLost) return;
   for (Output& o : m_outputs) {
     if (minimized)
       SDL_MinimizeWindow(o.m_pWindow);

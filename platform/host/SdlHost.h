@@ -1,9 +1,13 @@
 #pragma once
 // The interactive host: one SDL window per monitor (full screen on a real display, or windowed at the
 // configured size), touch as the left button, presenting only what changed and at most at display rate.
+// When the display server goes away the host asks the main window to close and from then on leaves SDL alone,
+// waiting like the headless host, so the program ends by its own close path.
 
+#include "platform/host/HeadlessHost.h"
 #include "platform/win/HostBackend.h"
 
+#include <atomic>
 #include <cstdint>
 
 #include <map>
@@ -49,6 +53,8 @@ class SdlHost : public HostBackend {
   const Output* OutputOf(std::uint32_t windowId) const;
   void Present(bool force);
 
+  // Called by Xlib's handler on the user-interface thread when the X connection is lost.
+  static void OnDisplayLost();
   void ShowMainWindowIdentity();
   // Points the compositor at the window surface when it can compose there (one monitor, the screen's size, a
   // 32-bit xRGB surface), else at its own buffer; stale says SDL may have replaced the surface.
@@ -65,6 +71,9 @@ class SdlHost : public HostBackend {
   void* m_pAttached = nullptr;      // the window surface's pixels the compositor composes into, or null
   unsigned long m_damageSerial = 0; // screen damage serial at the last present
   std::map<int, SDL_Cursor*> m_cursors;  // system cursors by Windows id
+  std::atomic<bool> m_bLost{false};      // the display connection is gone: no more SDL video calls
+  HeadlessHost m_afterLoss;              // how the host waits and wakes once the display is gone
+  static SdlHost* s_pThis;               // the one open host, for Xlib's handler
 };
 
 }  // namespace kestu
