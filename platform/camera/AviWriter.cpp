@@ -5,11 +5,13 @@
 #include "platform/camera/AviSegment.h"
 #include "platform/sys/Drives.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -43,6 +45,24 @@ bool CanCreate(const std::string& path) {
   close(fd);
   unlink(path.c_str());
   return true;
+}
+
+// Why a segment could not be written, which OpenCV's writer does not say: whether the segment folder has room
+// for the next bytes (fallocate answers with the disk's, the quota's or the file-size limit's own error).
+int WhyNoRoom(size_t bytes) {
+  std::string probe = SegmentFolder() + "/" + std::to_string(getpid()) + "-room-XXXXXX";
+  const int fd = mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  unlink(probe.c_str());
+  const int error = posix_fallocate(fd, 0, static_cast<off_t>(bytes));
+  close(fd);
+  return error ? error : EIO;
+}
+
+size_t FileBytes(const std::string& path) {
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(path, ec);
+  return ec ? 0 : static_cast<size_t>(bytes);
 }
 
 }  // namespace
@@ -94,20 +114,30 @@ bool AviWriter::write(const cv::Mat& frame) {
   if (++m_segmentFrames < m_framesPerSegment) return true;
   if (!JoinSegment()) return false;
   if (OpenSegment()) return true;
-  Fail(EIO);
+  Fail(WhyNoRoom(RoomWanted(0)));
   return false;
+}
+
+// Room for two more seconds at the largest size so far, and at least a megabyte: a disk with less is full.
+size_t AviWriter::RoomWanted(size_t failedBytes) const {
+  return std::max<size_t>({size_t{1} << 20, 2 * m_largestSegment, 2 * failedBytes});
 }
 
 bool AviWriter::JoinSegment() {
   m_segment->release();
   m_segment.reset();
   std::optional<AviSegment> segment = ReadAviSegment(m_segmentPath);
+  const size_t bytes = FileBytes(m_segmentPath);
   std::remove(m_segmentPath.c_str());
-  if (!segment) {
-    Fail(EIO);
+  // The writer says nothing when its writes fail (the runtime folder's disk filled): the segment then comes back
+  // damaged or short of packets, and the clip must stop at its last whole step rather than go on without them.
+  if (!segment || segment->packets.size() != static_cast<size_t>(m_segmentFrames)) {
+    KLOG("camera", "segment %s holds %zu of %d frames", m_segmentPath.c_str(), segment ? segment->packets.size() : 0,
+         m_segmentFrames);
+    Fail(WhyNoRoom(RoomWanted(bytes)));
     return false;
   }
-  if (segment->packets.empty()) return true;
+  m_largestSegment = std::max(m_largestSegment, bytes);
   int error = 0;
   if (!m_clip)
     m_clip = AviClipFile::Create(m_path, *segment, m_fourcc, &error);

@@ -54,11 +54,14 @@ class AviWriter {
   // Finishes the segment being written and moves its packets into the clip; false on a failure.
   bool JoinSegment();
   void Fail(int error);
+  // Free bytes the segment folder must have for recording to go on, after a segment of failedBytes failed.
+  size_t RoomWanted(size_t failedBytes) const;
 
   std::unique_ptr<VideoFileIo> m_segment;  // the segment being written; set between OpenSegment and JoinSegment
   std::string m_segmentPath;      // its file in the runtime folder
   int m_segmentFrames = 0;        // frames in the open segment
   int m_framesPerSegment = 12;    // about a second of frames
+  size_t m_largestSegment = 0;    // bytes of the largest segment joined so far
   std::unique_ptr<AviClipFile> m_clip;  // the clip file; null until the first segment is joined
   std::string m_path;             // Linux path of the clip
   char m_fourcc[5] = {};          // the code the clip must declare, upper case

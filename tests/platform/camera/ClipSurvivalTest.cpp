@@ -10,12 +10,17 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,6 +166,91 @@ TEST(ClipSurvival, FullDiskStopsTheClipAndKeepsItPlayable) {
   EXPECT_EQ(info->totalFrames, kept);
   EXPECT_LE(fs::file_size(path), 300u * 1024);
   EXPECT_EQ(CountFiles(SegmentFolder()), 0);
+}
+
+// Frames an encoder cannot shrink much: a second of them makes a segment far larger than a still picture's.
+cv::Mat Noise(cv::Size size, int n) {
+  cv::Mat frame(size, CV_8UC3);
+  cv::theRNG().state = 1000 + n;
+  cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(255));
+  return frame;
+}
+
+// A tmpfs of the given size at folder, in a mount namespace of this test program's own, so nothing outside
+// sees it and it goes when the program ends. The reason when this machine does not allow it.
+std::optional<std::string> MountSmallDisk(const std::string& folder, const char* size) {
+  static bool unshared = false;
+  if (!unshared) {
+    if (unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace: ") + std::strerror(errno);
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return std::string("mounts stay shared: ") + std::strerror(errno);
+    unshared = true;
+  }
+  fs::create_directories(folder);
+  if (mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0)
+    return std::string("no tmpfs: ") + std::strerror(errno);
+  return std::nullopt;
+}
+
+// The runtime folder, where the segments are written, on the same disk as the clip (a handheld's one disk):
+// when the disk fills, it is the segment that can no longer be written. The clip stops at its last whole
+// second and the writer calls it a full disk. Both ways of filling a disk: a small tmpfs holding the home
+// and runtime folders, and a limit on file sizes that a noisy second's segment passes while the clip, made
+// of still seconds, stays below it.
+TEST(ClipSurvival, FullDiskUnderTheSegmentsStopsTheClip) {
+  const std::string disk = test::TestRoot() + "/small-disk";
+  const std::string home = disk + "/home";
+  const std::string runtime = disk + "/runtime";
+  for (const bool tmpfs : {true, false}) {
+    SCOPED_TRACE(tmpfs ? "600 KB tmpfs" : "file-size limit");
+    if (tmpfs) {
+      if (std::optional<std::string> why = MountSmallDisk(disk, "600k")) {
+        std::printf("tmpfs case skipped: %s\n", why->c_str());
+        continue;
+      }
+    }
+    fs::create_directories(home + "/kestuCam");
+    fs::create_directories(runtime);
+    chmod(runtime.c_str(), 0700);
+    PlatformConfigOverride("paths", "home", home);
+    PlatformConfigOverride("paths", "runtime", runtime);
+    ResetDrives();
+    const std::string path = home + "/kestuCam/[C] full.avi";
+    std::unique_ptr<AviWriter> writer = OpenAviWriter(u"C:\\kestuCam\\[C] full.avi", kXvid, 12.0, {640, 480});
+    ASSERT_TRUE(writer);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    if (!tmpfs) {
+      rlimit limit = saved;
+      limit.rlim_cur = 200 * 1024;
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    // On the tmpfs still seconds fill the disk; under the limit two still seconds fit, then noise does not.
+    int written = 0;
+    auto frame = [&](int n) { return tmpfs || n < 24 ? Picture({640, 480}, n) : Noise({640, 480}, n); };
+    while (written < 2400 && writer->write(frame(written))) ++written;
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_LT(written, 2400) << "the clip never stopped";
+    EXPECT_EQ(writer->failure(), AviWriter::Failure::kDiskFull);
+    EXPECT_FALSE(writer->write(Picture({640, 480}, 0)));
+    const DWORD kept = writer->framesInClip();
+    writer->release();
+    std::printf("%s: stopped after %d frames, %u in the clip\n", tmpfs ? "tmpfs" : "file-size limit", written, kept);
+    EXPECT_GT(kept, 0u);
+    EXPECT_EQ(kept % 12, 0u);
+    EXPECT_LE(written - static_cast<int>(kept), 12) << "more than the last second lost";
+    if (!tmpfs) EXPECT_EQ(kept, 24u);
+    EXPECT_EQ(DecodedFrames(path), static_cast<int>(kept));
+    EXPECT_EQ(CountFiles(runtime + "/kestu-clips"), 0);
+    fs::remove_all(home);
+    fs::remove_all(runtime);
+    if (tmpfs) umount2(disk.c_str(), MNT_DETACH);
+  }
+  PlatformConfigOverride("paths", "home", Home());
+  PlatformConfigOverride("paths", "runtime", test::TestRoot() + "/runtime");
+  ResetDrives();
 }
 
 }  // namespace
