@@ -63,18 +63,18 @@ bool TooLargeForSettings(const WCHAR* path) {
 
 }  // namespace
 
-void AppSettings::PrevPlayMode() { m_iPlayMode = Remainder(m_iPlayMode + 3LL, 4); }
-void AppSettings::NextPlayMode() { m_iPlayMode = Remainder(m_iPlayMode + 1LL, 4); }
+void AppSettings::PrevPlayMode() { Touch(m_iPlayMode, Remainder(m_iPlayMode + 3LL, 4)); }
+void AppSettings::NextPlayMode() { Touch(m_iPlayMode, Remainder(m_iPlayMode + 1LL, 4)); }
 void AppSettings::DecreaseSkipStep() {
-  if (m_iSkipStep > 1) --m_iSkipStep;
+  if (m_iSkipStep > 1) Touch(m_iSkipStep, m_iSkipStep - 1);
 }
-void AppSettings::IncreaseSkipStep() { m_iSkipStep = Saturate(m_iSkipStep + 1LL); }
+void AppSettings::IncreaseSkipStep() { Touch(m_iSkipStep, Saturate(m_iSkipStep + 1LL)); }
 void AppSettings::DecreaseSyncOffset() { m_iSyncOffset = Saturate(m_iSyncOffset - 500LL); }
 void AppSettings::IncreaseSyncOffset() { m_iSyncOffset = Saturate(m_iSyncOffset + 500LL); }
-void AppSettings::PrevSubtitleSize() { m_iSubtitleSize = Remainder(m_iSubtitleSize + 4LL, 6) + 1; }
-void AppSettings::NextSubtitleSize() { m_iSubtitleSize = Remainder(m_iSubtitleSize, 6) + 1; }
-void AppSettings::PrevSubtitleColor() { m_iSubtitleColor = Remainder(m_iSubtitleColor + 14LL, 15); }
-void AppSettings::NextSubtitleColor() { m_iSubtitleColor = Remainder(m_iSubtitleColor + 1LL, 15); }
+void AppSettings::PrevSubtitleSize() { Touch(m_iSubtitleSize, Remainder(m_iSubtitleSize + 4LL, 6) + 1); }
+void AppSettings::NextSubtitleSize() { Touch(m_iSubtitleSize, Remainder(m_iSubtitleSize, 6) + 1); }
+void AppSettings::PrevSubtitleColor() { Touch(m_iSubtitleColor, Remainder(m_iSubtitleColor + 14LL, 15)); }
+void AppSettings::NextSubtitleColor() { Touch(m_iSubtitleColor, Remainder(m_iSubtitleColor + 1LL, 15)); }
 
 const WCHAR* AppSettings::GetPlayModeName() const {
   return m_iPlayMode >= 0 && m_iPlayMode < kPlayModeCount ? kPlayModeNames[m_iPlayMode] : u"";
@@ -138,9 +138,10 @@ int AppSettings::Load(int maxVolume) {
     }
   };
   m_bKeepFile = FALSE;
+  m_savedLines.clear();
   if (TooLargeForSettings(SettingsFile().c_str()) || !ReadStoredLines(SettingsFile().c_str(), onLine)) {
-    m_bKeepFile = GetFileAttributes(SettingsFile().c_str()) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
-    if (m_bKeepFile) kestu::LogPrint("app", "settings file cannot be read; it is kept and not written at exit");
+    m_bKeepFile = StoredFileExists(SettingsFile().c_str());
+    if (m_bKeepFile) kestu::LogPrint("app", "settings file cannot be read; it is kept and not written");
     return 0;
   }
 
@@ -148,12 +149,11 @@ int AppSettings::Load(int maxVolume) {
   // would reach past them, so it falls back to the default row.
   if (m_iCameraResolution < 0 || m_iCameraResolution > 2) m_iCameraResolution = 0;
   if (m_iSubtitleColor < 0 || m_iSubtitleColor >= kColorCount) m_iSubtitleColor = 0;
+  m_savedLines = Lines();
   return 1;
 }
 
-int AppSettings::Save() {
-  if (m_bKeepFile) return 0;
-  CreateDirectory(SettingsFolder().c_str(), nullptr);
+std::vector<std::u16string> AppSettings::Lines() const {
   const struct {
     const char* format;
     int value;
@@ -165,5 +165,37 @@ int AppSettings::Save() {
   };
   std::vector<std::u16string> text;
   for (const auto& line : lines) text.push_back(kestu::FormatWideString(line.format, line.value));
-  return WriteStoredLines(SettingsFile().c_str(), text);
+  return text;
+}
+
+AppSettings& AppSettings::operator=(const AppSettings& other) {
+  if (this == &other) return *this;
+  m_timedSave.Cancel();
+  m_iCameraResolution = other.m_iCameraResolution;
+  m_iCameraSaveMode = other.m_iCameraSaveMode;
+  m_iPlayMode = other.m_iPlayMode;
+  m_iSkipStep = other.m_iSkipStep;
+  m_iResume = other.m_iResume;
+  m_iSyncOffset = other.m_iSyncOffset;
+  m_iSubtitleSize = other.m_iSubtitleSize;
+  m_iSubtitleColor = other.m_iSubtitleColor;
+  m_dwVolume = other.m_dwVolume;
+  m_bKeepFile = other.m_bKeepFile;
+  m_savedLines = other.m_savedLines;
+  return *this;
+}
+
+int AppSettings::Save() {
+  // This write takes along whatever a timed save was waiting for.
+  m_timedSave.Cancel();
+  if (m_bKeepFile) return 0;
+  CreateDirectory(SettingsFolder().c_str(), nullptr);
+  std::vector<std::u16string> lines = Lines();
+  if (!WriteStoredLines(SettingsFile().c_str(), lines)) return 0;
+  m_savedLines = std::move(lines);
+  return 1;
+}
+
+void AppSettings::SaveIfChanged() {
+  if (Lines() != m_savedLines) Save();
 }

@@ -1,9 +1,14 @@
 #pragma once
 // The user's choices that outlive a run, loaded once at start-up from "<program folder>\config\kestuCam.cfg"
-// and written back once at exit. Between the two, every frame and panel reads and changes the fields through
-// the small value operations below; nothing touches the disk in between.
+// and written back at exit. Between the two, every frame and panel reads and changes the fields through the
+// small value operations below; once the program enables the timed save, a change also reaches the file
+// within CDeferredSave::kDelayMs, so a power loss costs at most that much.
 
+#include "app/DeferredSave.h"
 #include "platform/base/Types.h"
+
+#include <string>
+#include <vector>
 
 // A row of the subtitle colour table.
 struct ColorTableRow {
@@ -30,15 +35,25 @@ class AppSettings {
   // Writes the settings file; 1 when it was written completely, 0 when it could not be created or written, or
   // when Load found a file it could not read.
   int Save();
+  // The program's own run writes changes within the delay of the first one (settings used on their own, by a
+  // tool or a test, write only when told). Off again at exit, after the last Save.
+  void EnableTimedSave(BOOL enabled) { m_timedSave.Enable(enabled); }
+  BOOL IsSavePending() const { return m_timedSave.IsPending(); }
+
+  AppSettings() = default;
+  AppSettings(const AppSettings&) = delete;
+  // Takes the other record's values and what it knows of the file; the timed save stays this record's own,
+  // and a write it was waiting for is dropped.
+  AppSettings& operator=(const AppSettings& other);
 
   int GetCameraResolution() const { return m_iCameraResolution; }
-  void SetCameraResolution(int value) { m_iCameraResolution = value; }
+  void SetCameraResolution(int value) { Touch(m_iCameraResolution, value); }
 
   int GetCameraSaveMode() const { return m_iCameraSaveMode; }
-  void SetCameraSaveMode(int value) { m_iCameraSaveMode = value; }
+  void SetCameraSaveMode(int value) { Touch(m_iCameraSaveMode, value); }
 
   int GetPlayMode() const { return m_iPlayMode; }
-  void SetPlayMode(int value) { m_iPlayMode = value; }
+  void SetPlayMode(int value) { Touch(m_iPlayMode, value); }
   // (value + 3) mod 4 and (value + 1) mod 4, with the truncating remainder.
   void PrevPlayMode();
   void NextPlayMode();
@@ -46,7 +61,7 @@ class AppSettings {
   const WCHAR* GetPlayModeName() const;
 
   int GetSkipStep() const { return m_iSkipStep; }
-  void SetSkipStep(int value) { m_iSkipStep = value; }
+  void SetSkipStep(int value) { Touch(m_iSkipStep, value); }
   // Down to 1 at the least; up without a bound of its own.
   void DecreaseSkipStep();
   void IncreaseSkipStep();
@@ -54,8 +69,8 @@ class AppSettings {
   const WCHAR* GetSkipStepText();
 
   int GetResume() const { return m_iResume; }
-  void SetResume(int value) { m_iResume = value; }
-  void ToggleResume() { m_iResume = m_iResume != 1 ? 1 : 0; }
+  void SetResume(int value) { Touch(m_iResume, value); }
+  void ToggleResume() { Touch(m_iResume, m_iResume != 1 ? 1 : 0); }
   // "ON" when the value is 1, else "OFF".
   const WCHAR* GetResumeText();
 
@@ -68,7 +83,7 @@ class AppSettings {
   const WCHAR* GetSyncOffsetText();
 
   int GetSubtitleSize() const { return m_iSubtitleSize; }
-  void SetSubtitleSize(int value) { m_iSubtitleSize = value; }
+  void SetSubtitleSize(int value) { Touch(m_iSubtitleSize, value); }
   // (value + 4) mod 6 + 1 and value mod 6 + 1: 1 goes back to 6, 6 forward to 1.
   void PrevSubtitleSize();
   void NextSubtitleSize();
@@ -76,7 +91,7 @@ class AppSettings {
   const WCHAR* GetSubtitleSizeText();
 
   int GetSubtitleColor() const { return m_iSubtitleColor; }
-  void SetSubtitleColor(int value) { m_iSubtitleColor = value; }
+  void SetSubtitleColor(int value) { Touch(m_iSubtitleColor, value); }
   // (value + 14) mod 15 and (value + 1) mod 15.
   void PrevSubtitleColor();
   void NextSubtitleColor();
@@ -85,9 +100,21 @@ class AppSettings {
   COLORREF GetSubtitleColorRef() const;
 
   DWORD GetVolume() const { return m_dwVolume; }
-  void SetVolume(DWORD value) { m_dwVolume = value; }
+  void SetVolume(DWORD value) { Touch(m_dwVolume, value); }
 
  private:
+  // Stores a stored field's new value and, when it differs, lets the timed save know.
+  template <typename T>
+  void Touch(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    m_timedSave.Changed();
+  }
+  // The file's lines for the current values, in the order Save writes them.
+  std::vector<std::u16string> Lines() const;
+  // The timed save's write: nothing when the file already holds these values.
+  void SaveIfChanged();
+
   int m_iCameraResolution = 0;   // row of the camera resolution table: 0 320x240, 1 640x480, 2 1280x1024
   int m_iCameraSaveMode = 0;     // what the shutter does: 0 photograph, 1 video recording
   int m_iPlayMode = 1;           // how the play list advances, 0 to 3 (kPlayModeNames)
@@ -98,6 +125,8 @@ class AppSettings {
   int m_iSubtitleColor = 0;      // row of kColorTable
   DWORD m_dwVolume = 0;          // playback volume, 0 to g_maxVolume; the maximum after Load
   BOOL m_bKeepFile = FALSE;      // the last Load met a file it could not read; Save must not replace it
+  std::vector<std::u16string> m_savedLines;  // what the file holds as far as this run knows (read or written)
+  CDeferredSave m_timedSave{[this] { SaveIfChanged(); }};  // the write a change arms
 
   // One result buffer per text operation, overwritten by its next call.
   WCHAR m_szSkipStepText[kTextCapacity] = {};

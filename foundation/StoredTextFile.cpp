@@ -8,17 +8,66 @@
 
 #include <climits>
 
+namespace {
+
+// Text without the mark is UTF-16LE when its zero bytes are all high bytes of characters: every line this
+// program writes has '|' (7C 00) and CR LF (0D 00 0A 00), while ANSI text has no zero byte at all.
+BOOL LooksLikeUtf16(CEkBufferedFile& file) {
+  BYTE sample[512];
+  const int count = file.Read(sample, static_cast<int>(sizeof sample));
+  int oddZeros = 0, evenZeros = 0;
+  for (int i = 0; i < count; ++i)
+    if (sample[i] == 0) ++(i % 2 ? oddZeros : evenZeros);
+  return oddZeros > 0 && evenZeros == 0;
+}
+
+// Reads one line as ReadLine does; false at the end. *pWhole tells whether it ended at a line feed or at the
+// end of the file rather than at the length limit.
+bool ReadPiece(CEkBufferedFile& file, WCHAR* line, BOOL utf16, bool* pWhole) {
+  const int start = file.GetPosition();
+  const int got = file.ReadLine(line, kStoredLineBytes, utf16);
+  if (got == -1) return false;
+  const int taken = (got - 1) * (utf16 ? 2 : 1);
+  *pWhole = file.GetPosition() - start > taken || file.IsEnd();
+  return true;
+}
+
+}  // namespace
+
 int ReadStoredLines(const WCHAR* path, const std::function<void(std::u16string_view)>& onLine) {
   CEkBufferedFile file;
   if (!file.Open(path)) return 0;
   BOOL utf16 = FALSE;
-  if (file.ReadByte() == 0xFF && file.ReadByte() == 0xFE) utf16 = TRUE;
-  else file.Seek(0);
+  if (file.ReadByte() == 0xFF && file.ReadByte() == 0xFE) {
+    utf16 = TRUE;
+  } else {
+    file.Seek(0);
+    utf16 = LooksLikeUtf16(file);
+    file.Seek(0);
+  }
   WCHAR line[kStoredLineBytes + 1];
-  while (file.ReadLine(line, kStoredLineBytes, utf16) != -1) onLine(std::u16string_view(line, kestu::WideLength(line)));
+  WCHAR rest[kStoredLineBytes + 1];
+  bool whole = true;
+  while (ReadPiece(file, line, utf16, &whole)) {
+    std::u16string_view text(line, kestu::WideLength(line));
+    if (!whole) {
+      // Cut at the limit: the line is whole only when nothing but its line end follows.
+      bool longer = false;
+      bool ended = false;
+      while (!ended && ReadPiece(file, rest, utf16, &ended)) {
+        const std::u16string_view more(rest, kestu::WideLength(rest));
+        if (!more.empty() && more != u"\r") longer = true;
+      }
+      if (longer) continue;
+      if (!text.empty() && text.back() == u'\r') text.remove_suffix(1);
+    }
+    onLine(text);
+  }
   file.Close();
   return 1;
 }
+
+BOOL StoredFileExists(const WCHAR* path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE; }
 
 int WriteStoredLines(const WCHAR* path, const std::vector<std::u16string>& lines) {
   const std::u16string target(path ? path : u"");

@@ -102,17 +102,24 @@ LRESULT CDlgPlayList::OnCreate(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
   for (int list = 0; list < PlayListStore::kListCount; ++list) m_store.LoadPlayList(list);
   m_store.LoadUserListIndex();
   m_store.SelectList(m_store.GetCurrentList(), FALSE);
+  m_store.EnableTimedSave(TRUE);
   SetTimer(hWnd, kMarqueeTimer, 500, nullptr);
   return 0;
 }
 
 LRESULT CDlgPlayList::OnDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   KillTimer(hWnd, kMarqueeTimer);
+  KillTimer(hWnd, kResumeTimer);
   m_store.SaveAllLists();
+  m_store.EnableTimedSave(FALSE);
   return CEkFrameWnd::OnDestroy(hWnd, message, wParam, lParam);
 }
 
 LRESULT CDlgPlayList::OnTimer(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (wParam == kResumeTimer) {
+    RememberPosition();
+    return 0;
+  }
   if (wParam != kMarqueeTimer) return CEkFrameWnd::OnTimer(hWnd, message, wParam, lParam);
   CEkEasyList* list = m_pClose ? CurrentWidget() : nullptr;
   // A hidden panel has nothing to scroll; the timer keeps running so that showing it needs no restart.
@@ -133,7 +140,22 @@ int CDlgPlayList::StartRow(int row, int continueChoice) {
   if (!g_playbackFrames->PlayFile(entry->m_strPath.c_str(), entry->m_iResume, 0, continueChoice)) return 0;
   m_store.SetMark(row);
   m_store.SetListChanged(m_store.GetCurrentList());
+  if (m_hWnd) SetTimer(m_hWnd, kResumeTimer, kResumeEveryMs, nullptr);
   return 1;
+}
+
+void CDlgPlayList::RememberPosition() {
+  if (!g_playbackFrames || !g_playbackFrames->IsMediaOpen()) {
+    if (m_hWnd) KillTimer(m_hWnd, kResumeTimer);
+    return;
+  }
+  const int mark = m_store.GetCurrent().GetMark();
+  PlayListEntry* entry = mark >= 0 ? m_store.GetCurrent().GetEntry(mark) : nullptr;
+  if (!entry) return;
+  const int position = static_cast<int>(g_playbackFrames->GetPosition() / kUnitsPerSecond);
+  if (entry->m_iResume == position) return;
+  entry->m_iResume = position;
+  m_store.SetListChanged(m_store.GetCurrentList());
 }
 
 int CDlgPlayList::PlayEntry(int iRow, int iContinue) {
@@ -151,6 +173,7 @@ void CDlgPlayList::StopAndRemember(BOOL bKeepVideo, BOOL bAtEnd) {
       m_store.SetListChanged(m_store.GetCurrentList());
     }
   }
+  if (m_hWnd) KillTimer(m_hWnd, kResumeTimer);
   if (g_playbackFrames) g_playbackFrames->StopPlayback(bKeepVideo);
 }
 

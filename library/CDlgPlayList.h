@@ -19,6 +19,9 @@ class CDlgUserList;
 class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
  public:
   static constexpr UINT kMarqueeTimer = 900;
+  // While an entry plays, its position is written into it this often, so a power loss loses little of it.
+  static constexpr UINT kResumeTimer = 901;
+  static constexpr UINT kResumeEveryMs = 30000;
   static constexpr int kBarHeight = 57;
 
   CDlgPlayList();
@@ -78,6 +81,8 @@ class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
   int PlayRandomNext();
   // Plays the candidate row of an automatic advance, or the cursor row when there is none.
   int StartCandidate(int row);
+  // The playing entry's resume position becomes the player's position (a change only when it moved).
+  void RememberPosition();
   CEkEasyList* CurrentWidget() const { return m_pLists[m_store.GetCurrentList()]; }
   void ClickList(HWND hWnd, UINT message, int x, int y);
   // Remove or Remove all done: the list shown again and saved at shutdown.

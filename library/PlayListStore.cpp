@@ -4,6 +4,8 @@
 #include "foundation/SystemQueries.h"
 #include "library/PlayListFiles.h"
 #include "platform/base/FormatWide.h"
+#include "platform/base/Log.h"
+#include "platform/base/WideText.h"
 #include "platform/sys/Files.h"
 
 #include <algorithm>
@@ -27,6 +29,20 @@ std::u16string PlayListStore::PlayListPath(int list) {
 
 std::u16string PlayListStore::UserListIndexPath() { return ConfigFolder() + u"\\Userlist.kestu"; }
 
+namespace {
+
+// Said once, at load, on standard error: the user's file is left as it is and this run's changes stay unsaved.
+void ReportKept(const std::u16string& path) {
+  kestu::LogPrint("library", "%s cannot be read; it is kept and not written", kestu::WideToUtf8(path).c_str());
+}
+
+}  // namespace
+
+void PlayListStore::SetListChanged(int list) {
+  m_listStates[Clamp(list)] = kChanged;
+  m_timedSave.Changed();
+}
+
 void PlayListStore::Changed(int list, int scrollRow) {
   if (m_pView) m_pView->OnPlayListChanged(list, scrollRow);
 }
@@ -38,7 +54,10 @@ int PlayListStore::LoadPlayList(int list) {
   CPlayList& rows = m_lists[list];
   rows.DeleteAllItems();
   int savedCursor = 0, savedMark = -1;
-  const int opened = ReadPlayListFile(PlayListPath(list).c_str(), rows, &savedCursor, &savedMark);
+  const std::u16string path = PlayListPath(list);
+  const int opened = ReadPlayListFile(path.c_str(), rows, &savedCursor, &savedMark);
+  m_keptUnread[list] = !opened && StoredFileExists(path.c_str());
+  if (m_keptUnread[list]) ReportKept(path);
   int scrollRow = -1;
   if (opened) {
     // Nothing plays after a load: the row that played last gets the cursor instead.
@@ -56,30 +75,50 @@ int PlayListStore::LoadPlayList(int list) {
 int PlayListStore::SavePlayList(int list) {
   if (!IsList(list)) return 0;
   if (m_listStates[list] < kChanged) return 1;
-  // A failed write is not retried until the list changes again.
-  m_listStates[list] = kUnchanged;
+  if (m_keptUnread[list]) return 0;
   CreateDirectory(ConfigFolder().c_str(), nullptr);
-  return WriteStoredLines(PlayListPath(list).c_str(), PlayListFileLines(m_lists[list]));
+  if (!WriteStoredLines(PlayListPath(list).c_str(), PlayListFileLines(m_lists[list]))) return 0;
+  m_listStates[list] = kUnchanged;
+  return 1;
 }
 
 int PlayListStore::LoadUserListIndex() {
   m_iCurrentList = 0;
   int current = -1;
-  if (!ReadUserListIndexFile(UserListIndexPath().c_str(), &current)) return 0;
+  const std::u16string path = UserListIndexPath();
+  if (!ReadUserListIndexFile(path.c_str(), &current)) {
+    m_bIndexKeptUnread = StoredFileExists(path.c_str());
+    if (m_bIndexKeptUnread) ReportKept(path);
+    return 0;
+  }
+  m_bIndexKeptUnread = FALSE;
   m_iCurrentList = IsList(current) ? current : 0;
   return 1;
 }
 
 int PlayListStore::SaveUserListIndex() {
+  if (m_bIndexKeptUnread) return 0;
   int counts[kListCount];
   for (int i = 0; i < kListCount; ++i) counts[i] = m_lists[i].GetCount();
   CreateDirectory(ConfigFolder().c_str(), nullptr);
-  return WriteStoredLines(UserListIndexPath().c_str(), UserListIndexLines(counts, kListCount, m_iCurrentList));
+  std::vector<std::u16string> lines = UserListIndexLines(counts, kListCount, m_iCurrentList);
+  if (!WriteStoredLines(UserListIndexPath().c_str(), lines)) return 0;
+  m_indexLines = std::move(lines);
+  return 1;
 }
 
 void PlayListStore::SaveAllLists() {
+  // Everything is written now; a timed write still waiting would only repeat it.
+  m_timedSave.Cancel();
   for (int list = 0; list < kListCount; ++list) SavePlayList(list);
   SaveUserListIndex();
+}
+
+void PlayListStore::SaveChanged() {
+  for (int list = 0; list < kListCount; ++list) SavePlayList(list);
+  int counts[kListCount];
+  for (int i = 0; i < kListCount; ++i) counts[i] = m_lists[i].GetCount();
+  if (UserListIndexLines(counts, kListCount, m_iCurrentList) != m_indexLines) SaveUserListIndex();
 }
 
 int PlayListStore::AppendEntries(const std::vector<PlayListFile>& files, int playing) {
@@ -96,7 +135,7 @@ int PlayListStore::AppendEntries(const std::vector<PlayListFile>& files, int pla
       rows.SetMark(rows.GetCount() - 1);
     }
   }
-  if (rows.GetCount() > oldCount) m_listStates[m_iCurrentList] = kChanged;
+  if (rows.GetCount() > oldCount) SetListChanged(m_iCurrentList);
   rows.SortItems(TRUE, oldCount, -1);
   const int scrollRow = rows.SetCursor(oldCount);
   Changed(m_iCurrentList, scrollRow);
@@ -108,6 +147,8 @@ int PlayListStore::AppendEntries(const std::vector<PlayListFile>& files, int pla
 void PlayListStore::SelectList(int list, BOOL repaint) {
   if (!IsList(list)) return;
   if (m_pView) m_pView->OnPlayListSelected(list, repaint);
+  // The index file names the current list.
+  if (list != m_iCurrentList) m_timedSave.Changed();
   m_iCurrentList = list;
   Reshuffle();
 }
@@ -141,7 +182,7 @@ int PlayListStore::RemoveCursorEntry() {
   rows.DeleteItem(-1);
   Changed(m_iCurrentList, rows.GetCursor());
   SelectList(m_iCurrentList, TRUE);
-  m_listStates[m_iCurrentList] = kChanged;
+  SetListChanged(m_iCurrentList);
   return 1;
 }
 
@@ -151,7 +192,7 @@ int PlayListStore::ClearCurrentList() {
   rows.DeleteAllItems();
   Changed(m_iCurrentList, -1);
   SelectList(m_iCurrentList, TRUE);
-  m_listStates[m_iCurrentList] = kChanged;
+  SetListChanged(m_iCurrentList);
   return 1;
 }
 

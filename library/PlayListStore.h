@@ -1,8 +1,11 @@
 #pragma once
 // The six numbered play lists, which of them is current, and their files in the config folder beside the
 // program ("Playlist(0).kestu" ... "Playlist(5).kestu" and "Userlist.kestu"). The store is the lists'
-// model; the play list panel shows the current one in its list widget and is told of every change.
+// model; the play list panel shows the current one in its list widget and is told of every change. With the
+// timed save on (the program's panel turns it on), a changed list and the index reach their files within
+// CDeferredSave::kDelayMs of the change. A file that is there but cannot be read is never written over.
 
+#include "app/DeferredSave.h"
 #include "library/CPlayList.h"
 #include "library/PlayListEntry.h"
 
@@ -38,13 +41,21 @@ class PlayListStore {
   // loading; 0 when the file cannot be opened (the list is then empty).
   int LoadPlayList(int list);
   // Writes the list when it changed. 1 on success or when nothing needed saving, 0 when it cannot be written
-  // (the previous file stays as it was).
+  // (the previous file stays as it was, and the list counts as changed still, so the next save tries again)
+  // or when its file could not be read at load (it is kept as it is).
   int SavePlayList(int list);
   // Sets the current list from the index file (0 when it is missing or out of range). 0 when it cannot be opened.
   int LoadUserListIndex();
+  // 0 when it cannot be written, or when the index file could not be read at load (it is kept).
   int SaveUserListIndex();
   // Saves lists 0 to 5, then the index file.
   void SaveAllLists();
+  // Changes reach the files within the delay of the first one (off: only the saves above write).
+  void EnableTimedSave(BOOL enabled) { m_timedSave.Enable(enabled); }
+  BOOL IsSavePending() const { return m_timedSave.IsPending(); }
+  // Whether the list's file / the index file was there at load but could not be read.
+  BOOL IsKeptUnread(int list) const { return m_keptUnread[Clamp(list)]; }
+  BOOL IsIndexKeptUnread() const { return m_bIndexKeptUnread; }
 
   // Appends a batch of files to the current list and sorts the batch by name; rows already there stay put.
   // Files whose paths a list cannot keep are left out, and so is what does not fit. The cursor goes to the
@@ -64,7 +75,7 @@ class PlayListStore {
   CPlayList& GetCurrent() { return m_lists[m_iCurrentList]; }
   int GetListState(int list) const { return m_listStates[Clamp(list)]; }
   // Starting playback of an entry counts as a change, so that its resume position is saved.
-  void SetListChanged(int list) { m_listStates[Clamp(list)] = kChanged; }
+  void SetListChanged(int list);
   // Cursor and playing mark of the current list, brought into view; -1 when the row does not exist.
   int SetCursor(int row);
   int SetMark(int row);
@@ -88,6 +99,8 @@ class PlayListStore {
   // The generator of the shuffle: the same draws in every run.
   int NextRandom();
   void Changed(int list, int scrollRow);
+  // The timed save's write: the changed lists, and the index when its text changed.
+  void SaveChanged();
 
   std::array<CPlayList, kListCount> m_lists;       // play lists 0 to 5
   std::array<int, kListCount> m_listStates{-1, -1, -1, -1, -1, -1};  // kNeverLoaded, kUnchanged or kChanged
@@ -96,4 +109,8 @@ class PlayListStore {
   int m_iShufflePosition = 0;                      // read position in m_shuffle
   unsigned int m_uRandomState = 1;                 // state of the shuffle's generator, never reseeded
   IPlayListView* m_pView = nullptr;                // told of changes; not owned, may be null
+  std::array<BOOL, kListCount> m_keptUnread{};     // the list's file was there but unreadable: never written
+  BOOL m_bIndexKeptUnread = FALSE;                 // the same for the index file
+  std::vector<std::u16string> m_indexLines;        // the index file's text as last written
+  CDeferredSave m_timedSave{[this] { SaveChanged(); }};  // armed by every change
 };

@@ -53,6 +53,7 @@ int InitializeProcess() {
   ReadMaxVolume();
   g_language.SelectByLangId(GetSystemDefaultLangID());
   g_settings.Load(g_maxVolume);
+  g_settings.EnableTimedSave(TRUE);
   return 1;
 }
 
@@ -107,6 +108,7 @@ int FinishRun(int quitCode) {
   CkestuCamWnd::DestroyLastCursor();
   CoUninitialize();
   g_settings.Save();
+  g_settings.EnableTimedSave(FALSE);
   return quitCode;
 }
 

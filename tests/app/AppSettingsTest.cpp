@@ -1,7 +1,9 @@
 #include "app/AppSettings.h"
 
 #include "foundation/FoundationGlobals.h"
+#include "platform/base/Clock.h"
 #include "platform/base/WideText.h"
+#include "platform/win/Messages.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +115,11 @@ TEST_F(SettingsFile, LinesAreReadAsTheFileGivesThem) {
       {"FF without FE is ANSI", "\xFF|player.skip|4\n", &AppSettings::GetSkipStep, 4},
       {"UTF-16 cut mid-character", utf16(u"|player.skip|5\r\n|cam.save_mode|1").substr(0, 2 + 2 * 16 + 2 * 15 + 1),
        &AppSettings::GetSkipStep, 5},
-      {"a long line's tail is read as a line", std::string(1500, 'x') + "|player.skip|6\n", &AppSettings::GetSkipStep, 6},
+      // Cut into pieces, its tail would pass for a line of its own.
+      {"an over-long line is skipped whole", "|player.skip|7\n" + std::string(1500, 'x') + "|player.skip|6\n",
+       &AppSettings::GetSkipStep, 7},
+      {"the line after an over-long one is read", std::string(1500, 'x') + "\n|player.skip|6\n",
+       &AppSettings::GetSkipStep, 6},
       {"foreign bytes", std::string("\x00\x01|\x02\xFE\xFF\x7F", 8) + "\n|player.skip|8\n", &AppSettings::GetSkipStep, 8},
   };
   for (const auto& c : cases) {
@@ -299,6 +305,57 @@ TEST_F(SettingsFile, AFailedSaveKeepsThePreviousFile) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadFile(), before);
   EXPECT_EQ(besideIt(), 0);
+}
+
+// The manual clock moved on and the timers due on the way served, as the program's message loop serves them.
+void RunClock(DWORD ms) {
+  Sleep(ms);
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+}
+
+ino_t FileVersion(const fs::path& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// With the timed save on, changes reach the file by the delay of the first one, in one write; values changed
+// and changed back, or fields that are not stored, write nothing; off, nothing is written until Save.
+TEST_F(SettingsFile, TimedSavesWriteABurstOfChangesOnceWithinTheDelay) {
+  AppSettings settings;
+  settings.Load(100);
+  settings.SetSkipStep(20);
+  RunClock(10 * CDeferredSave::kDelayMs);
+  EXPECT_FALSE(fs::exists(ConfigFile()));  // not enabled: a record used on its own writes when told
+
+  settings.EnableTimedSave(TRUE);
+  settings.NextPlayMode();
+  RunClock(CDeferredSave::kDelayMs / 2);
+  settings.SetVolume(55);
+  settings.IncreaseSkipStep();
+  RunClock(CDeferredSave::kDelayMs / 2 - 1);
+  EXPECT_FALSE(fs::exists(ConfigFile()));
+  RunClock(1);
+  AppSettings read;
+  read.Load(100);
+  EXPECT_EQ(read.GetPlayMode(), 2);
+  EXPECT_EQ(read.GetVolume(), 55u);
+  EXPECT_EQ(read.GetSkipStep(), 21);
+  const ino_t written = FileVersion(ConfigFile());
+
+  settings.ToggleResume();
+  settings.ToggleResume();
+  settings.IncreaseSyncOffset();  // lives only for the run
+  settings.SetSubtitleSize(settings.GetSubtitleSize());
+  RunClock(10 * CDeferredSave::kDelayMs);
+  EXPECT_EQ(FileVersion(ConfigFile()), written);
+
+  settings.NextSubtitleColor();
+  EXPECT_TRUE(settings.IsSavePending());
+  settings.EnableTimedSave(FALSE);  // the exit: the last Save has written, nothing waits
+  EXPECT_FALSE(settings.IsSavePending());
+  RunClock(10 * CDeferredSave::kDelayMs);
+  EXPECT_EQ(FileVersion(ConfigFile()), written);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "foundation/FoundationGlobals.h"
 #include "library/CDlgPlayList.h"
 #include "library/CDlgUserList.h"
+#include "platform/base/Clock.h"
 #include "platform/base/WideText.h"
 #include "platform/host/TestDriver.h"
 #include "platform/win/Messages.h"
@@ -15,6 +16,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -379,7 +381,8 @@ TEST_F(PlayListPanelTest, RemoveAndRemoveAllChangeOnlyTheCurrentList) {
   TapWidget(m_panel->m_pRemove);  // nothing left: nothing happens
   TapWidget(m_panel->m_pRemoveAll);
   EXPECT_EQ(Rows().GetCount(), 0);
-  EXPECT_EQ(m_panel->Store().GetListState(0), PlayListStore::kChanged);
+  kestu::test::RunFor(CDeferredSave::kDelayMs);
+  EXPECT_EQ(m_panel->Store().GetListState(0), PlayListStore::kUnchanged);  // the timed save wrote it
   EXPECT_EQ(m_panel->Store().GetList(1).GetCount(), 0);
 }
 
@@ -436,6 +439,67 @@ TEST_F(PlayListPanelTest, TheChosenListIsCurrentAfterARestart) {
   EXPECT_EQ(m_panel->Store().GetCurrentList(), 4);
   EXPECT_EQ(m_panel->Store().GetList(0).GetCount(), 2);
   for (int i = 0; i < PlayListStore::kListCount; ++i) EXPECT_EQ(m_userList->m_pRows[i]->m_bParentBack, i != 4);
+}
+
+// The file of list 0 beside the program, and the identity of its current version (each save makes a new file).
+std::string ListFile() { return kestu::test::TestRoot() + "/home/panel-app/config/Playlist(0).kestu"; }
+ino_t FileVersion(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+// List 0 as a fresh run would read it.
+std::vector<int> StoredResumes() {
+  PlayListStore store;
+  store.LoadPlayList(0);
+  std::vector<int> resumes;
+  for (int row = 0; row < store.GetList(0).GetCount(); ++row) resumes.push_back(store.GetList(0).GetEntry(row)->m_iResume);
+  return resumes;
+}
+
+// A burst of changes through the panel reaches the file in one write, by the deadline of its first change.
+TEST_F(PlayListPanelTest, ChangesReachTheFileWithinTheDelayInOneWrite) {
+  OpenPanels(5);
+  kestu::test::RunFor(CDeferredSave::kDelayMs);
+  ASSERT_EQ(StoredResumes().size(), 5u);  // the rows added
+  TapWidget(m_panel->m_pRemove);
+  const ULONGLONG first = GetTickCount64();
+  const ino_t before = FileVersion(ListFile());
+  TapWidget(m_panel->m_pRemove);  // a second later
+  kestu::test::RunFor(first + CDeferredSave::kDelayMs - 1 - GetTickCount64());
+  EXPECT_EQ(FileVersion(ListFile()), before);  // nothing written yet, not even the first removal
+  EXPECT_TRUE(m_panel->Store().IsSavePending());
+  kestu::test::RunFor(1);
+  EXPECT_EQ(StoredResumes().size(), 3u);  // both removals, in one file
+  const ino_t after = FileVersion(ListFile());
+  EXPECT_NE(after, before);
+  kestu::test::RunFor(10 * CDeferredSave::kDelayMs);
+  EXPECT_EQ(FileVersion(ListFile()), after);  // nothing changed since: no further write
+  EXPECT_FALSE(m_panel->Store().IsSavePending());
+}
+
+// While an entry plays its position is written into it every so often, and when it stops; a paused file
+// whose position stays writes nothing.
+TEST_F(PlayListPanelTest, ThePlayingEntrysPositionIsWrittenWhileItPlaysAndWhenItStops) {
+  OpenPanels(3);
+  ASSERT_EQ(m_panel->PlayEntry(1, 0), 1);
+  m_frames.m_position = 95 * kSecond;
+  kestu::test::RunFor(CDlgPlayList::kResumeEveryMs + CDeferredSave::kDelayMs);
+  EXPECT_EQ(StoredResumes(), (std::vector<int>{-1, 95, -1}));
+  m_frames.m_position = 140 * kSecond;
+  kestu::test::RunFor(CDlgPlayList::kResumeEveryMs);
+  kestu::test::RunFor(CDeferredSave::kDelayMs);
+  EXPECT_EQ(StoredResumes(), (std::vector<int>{-1, 140, -1}));
+  const ino_t paused = FileVersion(ListFile());
+  kestu::test::RunFor(3 * CDlgPlayList::kResumeEveryMs);
+  EXPECT_EQ(FileVersion(ListFile()), paused);
+  m_frames.m_position = 151 * kSecond;
+  m_panel->StopAndRemember(FALSE, FALSE);
+  kestu::test::RunFor(CDeferredSave::kDelayMs);
+  EXPECT_EQ(StoredResumes(), (std::vector<int>{-1, 151, -1}));
+  // Nothing plays: the position is no longer taken.
+  m_frames.m_position = 7 * kSecond;
+  kestu::test::RunFor(2 * CDlgPlayList::kResumeEveryMs);
+  EXPECT_EQ(StoredResumes(), (std::vector<int>{-1, 151, -1}));
 }
 
 }  // namespace

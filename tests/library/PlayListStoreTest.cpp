@@ -3,6 +3,9 @@
 #include "platform/base/WideText.h"
 #include "tests/library/LibraryFixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -262,6 +265,110 @@ TEST_F(PlayListStoreTest, TheShuffleIsTheSameInEveryRun) {
   for (int turn = 0; turn < 6; ++turn) EXPECT_NE(fresh.NextShuffledRow(1), 1);
   fresh.GetCurrent().DeleteItem(0);
   EXPECT_EQ(fresh.NextShuffledRow(1), 1);
+}
+
+// A file that is there but cannot be read is the user's list still: it loads empty, is said so on standard
+// error, and no save of this run replaces it. Text without the mark is UTF-16 when its zero bytes say so.
+TEST_F(PlayListStoreTest, AnUnreadableFileIsKeptAndUtf16WithoutItsMarkIsRead) {
+  enum Kind { kReadable, kFifo, kFolder, kNoPermission };
+  const std::u16string entries = u"|C:\\m|a.mp3|3|-1\r\n|C:\\카메라|클립.avi|7|-1\r\n|_list_idx_|1\r\n";
+  const struct {
+    const char* what;
+    Kind kind;
+    std::string bytes;  // for a readable file
+    int count;
+  } cases[] = {
+      {"UTF-16 without the mark", kReadable, Utf16(entries, false), 2},
+      {"UTF-16 without the mark, no line end", kReadable, Utf16(u"|C:\\m|a.mp3|3|-1", false), 1},
+      {"ANSI text with the same entries", kReadable, "|C:\\m|a.mp3|3|-1\r\n|C:\\m|b.mp3|7|-1\r\n", 2},
+      {"a FIFO", kFifo, "", 0},
+      {"a folder", kFolder, "", 0},
+      {"no permission", kNoPermission, Utf16(entries), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.kind == kNoPermission && geteuid() == 0) continue;  // root reads it all the same
+    std::filesystem::remove_all(m_config);
+    std::filesystem::create_directories(m_config);
+    if (c.kind == kFifo) {
+      ASSERT_EQ(mkfifo(ListFile(0).c_str(), 0600), 0);
+      ASSERT_EQ(mkfifo(IndexFile().c_str(), 0600), 0);
+    } else if (c.kind == kFolder) {
+      std::filesystem::create_directories(ListFile(0));
+      std::filesystem::create_directories(IndexFile());
+    } else {
+      WriteFile(ListFile(0), c.bytes);
+      WriteFile(IndexFile(), Utf16(u"|_currlist_|0\r\n", false));
+      if (c.kind == kNoPermission) {
+        std::filesystem::permissions(ListFile(0), std::filesystem::perms::none);
+        std::filesystem::permissions(IndexFile(), std::filesystem::perms::none);
+      }
+    }
+    const bool unreadable = c.kind != kReadable;
+    ::testing::internal::CaptureStderr();
+    PlayListStore store;
+    EXPECT_EQ(store.LoadPlayList(0), unreadable ? 0 : 1);
+    EXPECT_EQ(store.LoadUserListIndex(), unreadable ? 0 : 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("Playlist(0).kestu cannot be read; it is kept") != std::string::npos, unreadable) << said;
+    EXPECT_EQ(said.find("Userlist.kestu cannot be read; it is kept") != std::string::npos, unreadable) << said;
+    EXPECT_EQ(store.GetList(0).GetCount(), c.count);
+    EXPECT_EQ(store.IsKeptUnread(0), unreadable);
+
+    // A file added and everything saved: the unreadable files are as they were, the readable one rewritten.
+    store.AppendEntries(Files({u"C:\\new.mp3"}));
+    store.SaveAllLists();
+    EXPECT_EQ(store.SavePlayList(0), unreadable ? 0 : 1);
+    if (c.kind == kFifo) {
+      EXPECT_TRUE(std::filesystem::is_fifo(ListFile(0)));
+      EXPECT_TRUE(std::filesystem::is_fifo(IndexFile()));
+    } else if (c.kind == kFolder) {
+      EXPECT_TRUE(std::filesystem::is_directory(ListFile(0)));
+      EXPECT_TRUE(std::filesystem::is_directory(IndexFile()));
+    } else if (c.kind == kNoPermission) {
+      std::filesystem::permissions(ListFile(0), std::filesystem::perms::owner_read);
+      EXPECT_EQ(ReadFile(ListFile(0)), c.bytes);
+    } else {
+      PlayListStore again;
+      again.LoadPlayList(0);
+      EXPECT_EQ(again.GetList(0).GetCount(), c.count + 1);
+      EXPECT_EQ(again.GetList(0).GetEntry(0)->m_iResume, 3);
+      EXPECT_EQ(ReadFile(ListFile(0)).substr(0, 2), "\xFF\xFE");
+    }
+  }
+}
+
+// No line this program writes passes 521 units; a longer one is dropped whole, and its pieces never become
+// entries of their own. A line of exactly 521 units is whole.
+TEST_F(PlayListStoreTest, AnOverLongLineIsDroppedWhole) {
+  const std::u16string entries = u"|C:\\m|a.mp3|1|-1\r\n|C:\\m|b.mp3|2|-1\r\n|C:\\m|c.mp3|2|-1\r\n";
+  // "|_list_idx_|2" padded with blanks, which the number reader passes over.
+  auto cursorLine = [](size_t units) { return u"|_list_idx_|2" + std::u16string(units - 13, u' '); };
+  const std::u16string longFolder = u"C:\\" + std::u16string(600, u'y');
+  const struct {
+    const char* what;
+    std::u16string text;
+    Texts names;
+    int cursor;
+  } cases[] = {
+      {"a tail with four bars", u"|C:\\m|a.mp3|1|-1\r\n|" + longFolder + u"|z|x.mp3|5|-1\r\n|C:\\m|b.mp3|2|-1\r\n",
+       {u"a.mp3", u"b.mp3"}, 0},
+      {"over-long at the end of the file", u"|C:\\m|a.mp3|1|-1\n|" + longFolder + u"|z|x.mp3|5|-1", {u"a.mp3"}, 0},
+      {"521 units and CR LF", entries + cursorLine(521) + u"\r\n", {u"a.mp3", u"b.mp3", u"c.mp3"}, 2},
+      {"520 units and CR LF", entries + cursorLine(520) + u"\r\n", {u"a.mp3", u"b.mp3", u"c.mp3"}, 2},
+      {"521 units at the end of the file", entries + cursorLine(521), {u"a.mp3", u"b.mp3", u"c.mp3"}, 2},
+      {"522 units", entries + cursorLine(522) + u"\r\n", {u"a.mp3", u"b.mp3", u"c.mp3"}, 0},
+  };
+  for (const auto& c : cases) {
+    for (bool mark : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (mark ? ", UTF-16" : ", UTF-16 without the mark"));
+      WriteFile(ListFile(0), Utf16(c.text, mark));
+      PlayListStore store;
+      store.LoadPlayList(0);
+      EXPECT_EQ(Names(store.GetList(0)), c.names);
+      EXPECT_EQ(store.GetList(0).GetCursor(), c.cursor);
+    }
+  }
 }
 
 }  // namespace
