@@ -1,14 +1,16 @@
 # Sourced by the scripted playback benchmarks, over the end-to-end tests' session: a private Xvfb
 # (800x480x24) and folder with the program and its platform.ini (SDL host, no camera, clocked null sound,
-# the movie and media log channels), the fixture in C:\Videos and "PLAY ALL"; starting the program with a
-# play list and showing its panel. Sets work, xvfb_pid, app_pid; needs here (the source tree) and build.
+# the movie and media log channels), the clip (the 640x480 fixture unless the caller set clip and
+# clip_seconds) in C:\Videos and "PLAY ALL"; starting the program with a play list and showing its panel.
+# Sets work, xvfb_pid, app_pid; needs here (the source tree) and build.
 
 source "$here/tests/e2e/session.sh"
 e2e_require Xvfb xdotool import convert iconv
 [[ -x $build/bin/kestuCam ]] || { echo "no $build/bin/kestuCam"; exit 1; }
 
-clip=$here/tests/data/media/clip-640x480.mp4
-clip_seconds=4
+clip=${clip:-$here/tests/data/media/clip-640x480.mp4}
+clip_seconds=${clip_seconds:-4}
+clip_name=$(basename "$clip")
 e2e_prepare "$build/bin/kestuCam" movie,media $'[media]\naudio = null'
 sed -i 's/^source = simulated$/source = none/' "$work/platform.ini"
 xvfb_pid=$display_pid
@@ -37,7 +39,7 @@ wait_log() {
 # (F8, once the connecting notice has gone: the cursor row is blue). Each log line gets the time it came.
 start_with_panel() {
   local lines= i
-  for i in $(seq "$1"); do lines+='|C:\\Videos|clip-640x480.mp4|-1|-1\r\n'; done
+  for i in $(seq "$1"); do lines+="|C:\\\\Videos|$clip_name|-1|-1\\r\\n"; done
   printf "${lines}|_list_idx_|0\r\n|_play_idx_|-1\r\n|_scrl_idx_|0\r\n" | utf16 >"$work/bin/config/Playlist(0).kestu"
   "$work/bin/kestuCam" > >(while IFS= read -r line; do echo "$EPOCHREALTIME $line"; done >"$work/run.log") 2>&1 &
   app_pid=$!
