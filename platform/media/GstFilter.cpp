@@ -114,6 +114,7 @@ CGstFilter* CGstFilter::CreateForFactory(const char* factory, REFCLSID clsid) {
   if (!GstEnsureInit()) return nullptr;
   GstElement* element = gst_element_factory_make(factory, nullptr);
   if (!element) return nullptr;
+  GstLimitDecoderThreads(element);
   auto* filter = new CGstFilter(clsid, ClassKind::Transform, element);
   filter->AddStaticPins();
   bool anyOutput = false;

@@ -3,7 +3,9 @@
 #include "platform/base/Log.h"
 #include "platform/base/PlatformConfig.h"
 
+#include <algorithm>
 #include <mutex>
+#include <thread>
 
 namespace kestu {
 
@@ -58,6 +60,14 @@ GstElement* GstMakeAudioOutput() {
   if (!sink) sink = NullAudioOutput();
   if (sink) g_object_set(sink, "sync", GstRenderersKeepTime() ? TRUE : FALSE, nullptr);
   return sink;
+}
+
+void GstLimitDecoderThreads(GstElement* element) {
+  constexpr int kMaxDecoderThreads = 4;
+  GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
+  if (!spec || spec->value_type != G_TYPE_INT) return;
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  g_object_set(element, "max-threads", std::min(cores, kMaxDecoderThreads), nullptr);
 }
 
 std::string GstErrorText(GError* error) { return error && error->message ? error->message : "unknown error"; }

@@ -20,6 +20,10 @@ GstElement* GstMakeAudioOutput();
 // False when [media] sync = off: renderers then take each buffer as soon as it is decoded instead of at its
 // time, so a file plays through as fast as it decodes (batch runs over many files).
 bool GstRenderersKeepTime();
+// Caps a decoder's own threads (FFmpeg's frame threads, one per core by default): each keeps frames and a
+// decoding context of its own, about 5 MB a thread at 720p, and a picture for an 800x480 screen decodes in
+// time on a few of them. Elements without such a setting are left as they are.
+void GstLimitDecoderThreads(GstElement* element);
 // A one-line description of a GStreamer error, for the log.
 std::string GstErrorText(GError* error);
 

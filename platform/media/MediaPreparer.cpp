@@ -1,6 +1,7 @@
 #include "platform/media/MediaPreparer.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/PlatformConfig.h"
 #include "platform/media/ClassTable.h"
 #include "platform/media/GstRuntime.h"
 
@@ -18,16 +19,22 @@ namespace {
 
 constexpr auto kDelay = std::chrono::seconds(1);
 
-// Every factory the class table names, and what opening any file needs besides.
+// What the files people play most need: the file source and type finding, MP4 with H.264 and AAC, MP3,
+// and the renderers' own chains. Other formats (Matroska, ASF, ...) load their plugins when a file of theirs
+// is first opened: loading every class's plugins ahead kept some forty megabytes of libraries in memory that
+// most runs never use.
 std::vector<std::string> FactoriesToLoad() {
-  std::vector<std::string> names;
+  std::vector<std::string> names = {"filesrc",  "typefind",   "qtdemux",        "h264parse", "avdec_h264",
+                                    "aacparse", "avdec_aac",  "mpegaudioparse", "mpg123audiodec"};
   for (const ClassRow& row : ClassTable::Rows()) {
+    if (row.kind != ClassKind::AudioRenderer && row.kind != ClassKind::Vmr9 && row.kind != ClassKind::Evr) continue;
     std::stringstream list(row.factories);
     std::string name;
     while (std::getline(list, name, ','))
       if (!name.empty()) names.push_back(name);
   }
-  for (const char* extra : {"filesrc", "typefind", "pulsesink", "alsasink", "fakesink"}) names.emplace_back(extra);
+  // The sound output the audio renderer will open first, unless sound is switched off.
+  names.emplace_back(PlatformConfigString("media", "audio", "auto") == "null" ? "fakesink" : "pulsesink");
   return names;
 }
 

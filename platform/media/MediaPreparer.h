@@ -1,6 +1,7 @@
 #pragma once
-// Loads GStreamer and the plugins behind the filter classes ahead of the first file: loading the decoders'
-// libraries takes hundreds of milliseconds, which the user would otherwise wait for at the first play.
+// Loads GStreamer and the plugins the most common files need (MP4 with H.264 and AAC, MP3) ahead of the first
+// file: loading the decoders' libraries takes hundreds of milliseconds, which the user would otherwise wait for
+// at the first play. Files of other formats load their own plugins when they are opened.
 
 namespace kestu {
 
