@@ -146,6 +146,10 @@ void CWFrameControlBar::OnClick(HWND hWnd, UINT, int x, int) {
     m_pRecord->m_bShow = FALSE;
     ShowAndDraw(hWnd, m_pRecordStop);
     if (g_movieFrame) g_movieFrame->StartRecording();
+  } else if (pressed == m_pRecordStop && g_settings.GetCameraSaveMode() == 0) {
+    // In photo mode the stop button only stands in the shutter's place while photographs are pending (photo mode
+    // ends any clip): a tap there is one more shutter tap, not a cancel that would lose it.
+    if (g_movieFrame) g_movieFrame->TakePhoto();
   } else if (pressed == m_pRecordStop) {
     RestoreShutter();
     if (g_movieFrame) g_movieFrame->StopRecording();

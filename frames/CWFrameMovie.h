@@ -65,8 +65,8 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   // Closes the camera and any media, then opens the camera at row (0 to 2) behind the connecting notice.
   // Always 0.
   int StartCamera(int row);
-  // The next frame is saved as a photograph. Without a camera picture there is nothing to save: the shutter
-  // comes back at once.
+  // One more frame is saved as a photograph (each call its own, on the frames that follow). Without a camera
+  // picture there is nothing to save: the shutter comes back at once.
   void TakePhoto();
   // The next frame opens a new clip (not while one is being recorded); refused like TakePhoto.
   void StartRecording();

@@ -42,7 +42,9 @@ void CWFrameMovie::TakePhoto() {
     ShowShutterIdle();
     return;
   }
-  m_iPendingPhotos = 1;
+  // One photograph for every tap: taps that come faster than the frames (a loaded machine handles them in one
+  // burst before the next frame tick) are each kept, on the frames that follow.
+  ++m_iPendingPhotos;
 }
 
 void CWFrameMovie::StartRecording() {

@@ -8,6 +8,7 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/TestDriver.h"
 #include "platform/win/HostBackend.h"
+#include "platform/win/Input.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -368,6 +369,47 @@ TEST_F(CameraControllerTest, ShutterAndPictureTellTheTruth) {
     if (c.changeTo != 0) {
       EXPECT_EQ(kestu::test::ScreenPixel(300, 200), 0u) << "the picture area is not dark";
     }
+    TearDown();
+    SetUp();
+  }
+}
+
+// Every tap on the shutter place in photo mode keeps a photograph, however late the frames come: on a loaded
+// machine taps arrive in one burst, all of them handled before the next frame tick, the second landing on the
+// stop button that stands in the shutter's place and as the second half of a double tap.
+TEST_F(CameraControllerTest, ShutterTapsInOneBurstKeepOnePhotographEach) {
+  const POINT kShutter{kBarRect.left + 732, kBarRect.top + 44};
+  const struct {
+    const char* name;
+    int taps;
+    DWORD apartMs;  // event time between taps
+    bool burst;     // all of them queued before any is handled
+  } cases[] = {
+      {"two taps in one burst", 2, 150, true},
+      {"three taps within 0.45 s in one burst", 3, 150, true},
+      {"three taps at once", 3, 0, true},
+      {"three taps handled one by one, no frame between", 3, 40, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenFrames();
+    StartAndSettle(1);
+    NextFrame();
+    std::filesystem::remove_all(CameraFolder());
+    kestu::test::RunFor(1000);
+    for (int i = 0; i < c.taps; ++i) {
+      if (i > 0) kestu::ClockAdvance(c.apartMs);
+      kestu::InputMouse(kestu::MouseAction::Move, kShutter.x, kShutter.y);
+      kestu::InputMouse(kestu::MouseAction::Down, kShutter.x, kShutter.y);
+      kestu::InputMouse(kestu::MouseAction::Up, kShutter.x, kShutter.y);
+      if (!c.burst) kestu::test::PumpUntilIdle();
+    }
+    kestu::test::PumpUntilIdle();
+    for (int i = 0; i < c.taps + 1; ++i) NextFrame();
+    EXPECT_EQ(CountFiles(CameraFolder(), ".jpg"), c.taps);
+    EXPECT_EQ(m_movie->GetPendingPhotos(), 0);
+    EXPECT_TRUE(m_bar->m_pShutter->m_bShow) << "the shutter comes back after the last one";
+    EXPECT_FALSE(m_bar->m_pRecordStop->m_bShow);
     TearDown();
     SetUp();
   }

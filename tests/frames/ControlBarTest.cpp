@@ -97,12 +97,18 @@ TEST_F(ControlBarTest, ShutterStopAndRestore) {
   EXPECT_EQ(ShutterPlace(), "shutter") << "the photograph is written";
   EXPECT_EQ(CountFiles(CameraFolder(), ".jpg"), 1);
 
-  // A second press before the next frame lands on record stop and brings the shutter back at once.
+  // A second press before the next frame lands on record stop: in photo mode it is a second photograph, and
+  // the shutter comes back once both are written.
   TapBar(kShutterPlace);
   EXPECT_EQ(ShutterPlace(), "stop");
   kestu::test::Tap(kBarRect.left + kShutterPlace.x, kBarRect.top + kShutterPlace.y);
   kestu::test::PumpUntilIdle();
+  EXPECT_EQ(ShutterPlace(), "stop");
+  EXPECT_EQ(m_movie->GetPendingPhotos(), 2);
+  NextFrame();
+  NextFrame();
   EXPECT_EQ(ShutterPlace(), "shutter");
+  EXPECT_EQ(CountFiles(CameraFolder(), ".jpg"), 3);
 }
 
 TEST_F(ControlBarTest, ModelM2OffersOnlyTheMiddleResolution) {
