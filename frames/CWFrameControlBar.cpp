@@ -3,25 +3,31 @@
 #include "app/AppGlobals.h"
 #include "app/AppSettings.h"
 #include "app/DevicePlatform.h"
+#include "app/PanelFocus.h"
 #include "foundation/FoundationGlobals.h"
+#include "frames/CDlgNotice.h"
 #include "frames/CWFrameMovie.h"
-#include "frames/SkinWidgets.h"
+#include "frames/CkestuCamWnd.h"
 #include "platform/base/FormatWide.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Screen.h"
 #include "platform/win/Window.h"
 #include "toolkit/CRoundRgn.h"
+#include "toolkit/SkinWidgets.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr COLORREF kTimeTextColor = 0x3D4A46;
 constexpr int kBoxWidth = 70;
 constexpr int kActionBarWidth = 268;
-
-CEkEasyIcon* AddIcon(CEkEasyWnd* parent, int id) {
-  return AddWidget(parent, new CEkEasyIcon(LoadBitmap(g_hInstance, id)));
-}
+constexpr int kKeySize = 38;
+// The volume control: its picture's size and where its bars run (the art's own measures).
+constexpr int kVolumeWidth = 190;
+constexpr int kVolumeBarsLeft = 40;
+constexpr int kVolumeBarsRight = kVolumeWidth - 10;
 
 CEkEasyText* AddTimeText(CEkEasyWnd* parent) {
   CEkEasyText* text = AddWidget(parent, new CEkEasyText(u"00:00:00", kTimeTextColor, g_language.FontFace, 10, 700, 0, 0, 0));
@@ -38,7 +44,13 @@ void ShowAndDraw(HWND hWnd, CEkEasyWnd* widget) {
 }  // namespace
 
 CWFrameControlBar::CWFrameControlBar()
-    : m_iThumbDrawn(-1), m_iSecondsShown(-1), m_iSeekTarget(-1), m_bSeekRowShown(FALSE), m_szCurrentPath{} {
+    : m_iThumbDrawn(-1),
+      m_iSecondsShown(-1),
+      m_iSeekTarget(-1),
+      m_iVolumeTarget(-1),
+      m_bSeekRowShown(FALSE),
+      m_bMediaControls(FALSE),
+      m_szCurrentPath{} {
   g_playbackFrames = this;
 }
 
@@ -56,26 +68,32 @@ void CWFrameControlBar::PrepareWindow(HWND) {
 void CWFrameControlBar::Build(HWND hWnd) {
   CEkFrameWnd::Build(hWnd);
   CEkEasyWnd* root = m_pRoot.get();
-  m_pPositionBox = AddIcon(root, 12000);
-  m_pSeekBar = AddIcon(root, 12001);
-  m_pSeekThumb = AddIcon(m_pSeekBar, 12101);
+  m_pPositionBox = AddSkinIcon(g_hInstance, root, 12000);
+  m_pSeekBar = AddSkinIcon(g_hInstance, root, 12001);
+  m_pSeekThumb = AddSkinIcon(g_hInstance, m_pSeekBar, 12101);
   m_pSeekThumb->Move(0, 0, 8, 16);
-  m_pDurationBox = AddIcon(root, 12002);
+  m_pDurationBox = AddSkinIcon(g_hInstance, root, 12002);
   m_pPositionText = AddTimeText(m_pPositionBox);
   m_pDurationText = AddTimeText(m_pDurationBox);
-  m_pMainBar = AddIcon(root, 12003);
-  m_pActionBar = AddIcon(root, 12004);
+  m_pMainBar = AddSkinIcon(g_hInstance, root, 12003);
+  m_pActionBar = AddSkinIcon(g_hInstance, root, 12004);
   m_pModeGroup = AddWidget(m_pMainBar, new CEkEasyIcon());
-  m_pPhotoMode = AddSkinButton(m_pModeGroup, 12026, true);
-  m_pVideoMode = AddSkinButton(m_pModeGroup, 12029, true);
+  m_pPhotoMode = AddSkinButton(g_hInstance, m_pModeGroup, 12026, true);
+  m_pVideoMode = AddSkinButton(g_hInstance, m_pModeGroup, 12029, true);
   m_pResolutionGroup = AddWidget(m_pMainBar, new CEkEasyIcon());
-  for (int i = 0; i < 3; ++i) m_pResolution[i] = AddSkinButton(m_pResolutionGroup, 12017 + 3 * i, true);
-  m_pShutter = AddSkinButton(m_pActionBar, 12032, false);
-  m_pRecord = AddSkinButton(m_pActionBar, 12034, false);
-  m_pRecordStop = AddSkinButton(m_pActionBar, 12036, false);
-  m_pPlay = AddSkinButton(m_pActionBar, 12005, false);
-  m_pPause = AddSkinButton(m_pActionBar, 12007, false);
-  m_pStop = AddSkinButton(m_pActionBar, 12009, false);
+  for (int i = 0; i < 3; ++i) m_pResolution[i] = AddSkinButton(g_hInstance, m_pResolutionGroup, 12017 + 3 * i, true);
+  m_pShutter = AddSkinButton(g_hInstance, m_pActionBar, 12032, false);
+  m_pRecord = AddSkinButton(g_hInstance, m_pActionBar, 12034, false);
+  m_pRecordStop = AddSkinButton(g_hInstance, m_pActionBar, 12036, false);
+  m_pPlay = AddSkinButton(g_hInstance, m_pActionBar, 12005, false);
+  m_pPause = AddSkinButton(g_hInstance, m_pActionBar, 12007, false);
+  m_pStop = AddSkinButton(g_hInstance, m_pActionBar, 12009, false);
+  m_pPlayList = AddSkinButton(g_hInstance, m_pActionBar, 12040, false);
+  m_pPrevious = AddSkinButton(g_hInstance, m_pModeGroup, 12042, false);
+  m_pNext = AddSkinButton(g_hInstance, m_pModeGroup, 12044, false);
+  m_pVolume = AddSkinIcon(g_hInstance, m_pMainBar, 12048);
+  m_pVolumeLevel = AddSkinIcon(g_hInstance, m_pVolume, 12049);
+  m_pMediaInfo = AddSkinButton(g_hInstance, m_pMainBar, 12046, false);
   m_pRecordStop->m_bShow = FALSE;
 
   if (isModelM2) {
@@ -92,6 +110,10 @@ void CWFrameControlBar::Build(HWND hWnd) {
   m_pPlay->m_bShow = FALSE;
   m_pPause->m_bShow = FALSE;
   m_pStop->m_bShow = FALSE;
+  for (CEkEasyWnd* key : {static_cast<CEkEasyWnd*>(m_pPrevious), static_cast<CEkEasyWnd*>(m_pNext),
+                          static_cast<CEkEasyWnd*>(m_pVolume), static_cast<CEkEasyWnd*>(m_pMediaInfo)})
+    key->m_bShow = FALSE;
+  m_bMediaControls = FALSE;
   m_iThumbDrawn = -1;
   m_iSecondsShown = -1;
 }
@@ -103,6 +125,8 @@ void CWFrameControlBar::Clear() {
   m_pPhotoMode = m_pVideoMode = nullptr;
   m_pResolution[0] = m_pResolution[1] = m_pResolution[2] = nullptr;
   m_pShutter = m_pRecord = m_pRecordStop = m_pPlay = m_pPause = m_pStop = nullptr;
+  m_pPlayList = m_pPrevious = m_pNext = m_pMediaInfo = nullptr;
+  m_pVolume = m_pVolumeLevel = nullptr;
   CEkFrameWnd::Clear();
 }
 
@@ -121,10 +145,17 @@ void CWFrameControlBar::Layout(int width, int height) {
   m_pVideoMode->Move(38, 9, 38, 38);
   m_pResolutionGroup->Move(140, 0, 134, 38);
   for (int i = 0; i < 3; ++i) m_pResolution[i]->Move(43 * i, 9, 38, 38);
-  for (CEkEasyButton* place : {m_pShutter, m_pRecord, m_pRecordStop}) place->Move(180, 8, 40, 40);
-  m_pPlay->Move(56, 9, 38, 38);
-  m_pPause->Move(56, 9, 38, 38);
-  m_pStop->Move(99, 9, 38, 38);
+  // Stop takes the shutter's socket: the camera's keys are hidden while a file plays.
+  for (CEkEasyButton* place : {m_pShutter, m_pRecord, m_pRecordStop, m_pStop}) place->Move(180, 8, 40, 40);
+  m_pPlay->Move(56, 9, kKeySize, kKeySize);
+  m_pPause->Move(56, 9, kKeySize, kKeySize);
+  m_pPlayList->Move(99, 9, kKeySize, kKeySize);
+  m_pPrevious->Move(0, 9, kKeySize, kKeySize);
+  m_pNext->Move(kKeySize, 9, kKeySize, kKeySize);
+  const int mainWidth = width - kActionBarWidth;
+  m_pMediaInfo->Move(mainWidth - 12 - kKeySize, 9, kKeySize, kKeySize);
+  m_pVolume->Move(mainWidth - 20 - kKeySize - kVolumeWidth, 9, kVolumeWidth, kKeySize);
+  PlaceVolumeLevel();
   // The thumb keeps its offset; the next seek-row drawing places it again.
   m_iThumbDrawn = -1;
 }
@@ -153,6 +184,14 @@ void CWFrameControlBar::OnClick(HWND hWnd, UINT, int x, int) {
   } else if (pressed == m_pRecordStop) {
     RestoreShutter();
     if (g_movieFrame) g_movieFrame->StopRecording();
+  } else if (pressed == m_pPlayList) {
+    TogglePlayList();
+  } else if (pressed == m_pPrevious || pressed == m_pNext) {
+    if (g_playListPanel) g_playListPanel->StepEntry(pressed == m_pNext ? 1 : -1);
+  } else if (pressed == m_pMediaInfo) {
+    ToggleMediaInfo();
+  } else if (pressed == m_pVolume || pressed == m_pVolumeLevel) {
+    SetVolumeFromTap(x);
   } else {
     OnPlaybackClick(pressed, x);
   }
@@ -174,7 +213,89 @@ void CWFrameControlBar::SwitchMode(HWND hWnd, int mode) {
 
 void CWFrameControlBar::ChooseResolution(int row) {
   g_settings.SetCameraResolution(row);
-  if (g_movieFrame && g_movieFrame->GetCurrentResolution() != row) g_movieFrame->StartCamera(row);
+  if (!g_movieFrame) return;
+  if (g_movieFrame->IsMediaOpen()) {
+    // The file stops the way the stop key stops it (its place kept), so nothing of it stays on the bar.
+    if (g_playListPanel)
+      g_playListPanel->StopAndRemember(FALSE, FALSE);
+    else
+      StopPlayback(FALSE);
+  }
+  if (g_movieFrame->GetCurrentResolution() != row) g_movieFrame->StartCamera(row);
+}
+
+// ---- the player's keys ----
+
+void CWFrameControlBar::ShowMediaControls(BOOL bOpen) {
+  if (!m_pPlayList || bOpen == m_bMediaControls) return;
+  m_bMediaControls = bOpen;
+  // A photograph or clip cannot be taken without the camera, which a file closes.
+  m_pPhotoMode->m_bShow = m_pVideoMode->m_bShow = !bOpen;
+  m_pShutter->m_bShow = m_pRecord->m_bShow = m_pRecordStop->m_bShow = FALSE;
+  if (!bOpen) (g_settings.GetCameraSaveMode() == 1 ? m_pRecord : m_pShutter)->m_bShow = TRUE;
+  for (CEkEasyWnd* key : {static_cast<CEkEasyWnd*>(m_pPrevious), static_cast<CEkEasyWnd*>(m_pNext),
+                          static_cast<CEkEasyWnd*>(m_pVolume), static_cast<CEkEasyWnd*>(m_pMediaInfo),
+                          static_cast<CEkEasyWnd*>(m_pStop)})
+    key->m_bShow = bOpen;
+  PlaceVolumeLevel();
+  if (!bOpen) {
+    // Its facts are of a file that is gone.
+    CEkFrameWnd* info = g_mainWindow ? g_mainWindow->GetFrames().pMediaInfo : nullptr;
+    if (info && info->IsShown()) info->Show(FALSE, 0, HWND_NOTOPMOST);
+  }
+  if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CWFrameControlBar::PlaceVolumeLevel() {
+  if (!m_pVolumeLevel) return;
+  const int level = static_cast<int>(g_settings.GetVolume());
+  int lit = 0;
+  if (g_maxVolume > 0 && level > 0)
+    lit = kVolumeBarsLeft + static_cast<int>(static_cast<long long>(kVolumeBarsRight - kVolumeBarsLeft) *
+                                             std::min(level, g_maxVolume) / g_maxVolume);
+  m_pVolumeLevel->Move(0, 0, lit, m_pVolume->GetHeight());
+  m_pVolumeLevel->m_bShow = lit > 0;
+}
+
+int CWFrameControlBar::VolumeAt(int x) const {
+  if (!m_pVolume || g_maxVolume <= 0) return 0;
+  const int from = m_pVolume->m_rcAbs.left + kVolumeBarsLeft;
+  const int span = kVolumeBarsRight - kVolumeBarsLeft;
+  if (x <= from) return 0;
+  if (x >= from + span) return g_maxVolume;
+  // Rounded to the nearest level, so the end of the bars reaches the maximum.
+  return static_cast<int>((static_cast<long long>(x - from) * g_maxVolume + span / 2) / span);
+}
+
+void CWFrameControlBar::SetVolumeFromTap(int x) {
+  if (!g_movieFrame) return;
+  const int level = VolumeAt(x);
+  // A drag asks for the same level many times over; one change per level is enough.
+  if (level == m_iVolumeTarget) return;
+  m_iVolumeTarget = level;
+  g_movieFrame->SetSoftVolume(static_cast<DWORD>(level));
+  ShowVolume();
+}
+
+void CWFrameControlBar::ShowVolume() {
+  PlaceVolumeLevel();
+  if (m_hWnd && m_pVolume && m_pVolume->IsShown()) m_pVolume->Draw(m_hWnd, nullptr);
+  if (g_notice) g_notice->ShowVolume(static_cast<int>(g_settings.GetVolume()), g_maxVolume);
+}
+
+void CWFrameControlBar::TogglePlayList() {
+  if (g_movieFrame) g_movieFrame->TogglePlayListPanel();
+}
+
+void CWFrameControlBar::ToggleMediaInfo() {
+  CEkFrameWnd* info = g_mainWindow ? g_mainWindow->GetFrames().pMediaInfo : nullptr;
+  if (!info || !info->m_hWnd) return;
+  if (info->IsShown()) {
+    info->Show(FALSE, 1, HWND_NOTOPMOST);
+    FocusAfterPanelClose();
+  } else {
+    info->Show(TRUE, 1, HWND_NOTOPMOST);
+  }
 }
 
 void CWFrameControlBar::RestoreShutter() {
@@ -234,6 +355,7 @@ LRESULT CWFrameControlBar::OnTimer(HWND hWnd, UINT message, WPARAM wParam, LPARA
   // The seek row is in sight exactly while media is open (the camera closes the media when it starts).
   const BOOL open = g_movieFrame && g_movieFrame->IsMediaOpen();
   if (open != m_bSeekRowShown) ShowSeekRow(open);
+  ShowMediaControls(open);
   if (!open) return 0;
   // The movie player keeps the position in whole seconds; the row follows it when it moves.
   const LONGLONG position = g_movieFrame->GetPosition();

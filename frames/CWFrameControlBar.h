@@ -1,8 +1,10 @@
 #pragma once
 // The skinned strip along the bottom of the screen: photo/video switch, three resolution buttons, the shutter
-// place (shutter, record or record stop), the play/pause place, and the seek row above the visible band,
-// which comes into sight while media is open. It starts and stops the playback of files
-// (CWFrameControlBarPlayback.cpp) and is what the play list panel reaches the player frames through.
+// place (shutter, record or record stop), the play/pause place, the play list key, and the seek row above
+// the visible band. While media is open the camera's keys that have nothing to do give way to the player's:
+// previous and next in the mode well, stop in the shutter's socket, the volume and the media info key; the
+// seek row comes into sight. It starts and stops the playback of files (CWFrameControlBarPlayback.cpp) and
+// is what the play list panel reaches the player frames through.
 
 #include "toolkit/CEkEasyButton.h"
 #include "toolkit/CEkEasyText.h"
@@ -48,6 +50,17 @@ class CWFrameControlBar : public CEkFrame<CWFrameControlBar>, public IPlaybackFr
   void ShowControlBar() override;
   HWND GetMovieWindow() override;
   void NextAudioStream(int iDirection) override;
+  void ShowNotice(const WCHAR* pszText, DWORD dwMs) override;
+  void ShowPlayListPanel() override;
+
+  // "Cannot play <name>" for a file that would not open or ended in failure.
+  void ShowCannotPlay(const WCHAR* pszPath);
+  // The volume changed (by key or touch): the bar's meter follows and the volume notice shows.
+  void ShowVolume();
+  // The playback volume a tap at client x on the volume control asks for.
+  int VolumeAt(int x) const;
+  // The play list key and F8: the play list panel shown, or hidden when it is up.
+  void TogglePlayList();
 
   LRESULT OnLButtonDown(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnMouseMove(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -77,6 +90,12 @@ class CWFrameControlBar : public CEkFrame<CWFrameControlBar>, public IPlaybackFr
   CEkEasyButton* m_pPlay = nullptr;
   CEkEasyButton* m_pPause = nullptr;
   CEkEasyButton* m_pStop = nullptr;
+  CEkEasyButton* m_pPlayList = nullptr;
+  CEkEasyButton* m_pPrevious = nullptr;
+  CEkEasyButton* m_pNext = nullptr;
+  CEkEasyButton* m_pMediaInfo = nullptr;
+  CEkEasyIcon* m_pVolume = nullptr;
+  CEkEasyIcon* m_pVolumeLevel = nullptr;
 
  protected:
   void Build(HWND hWnd) override;
@@ -97,11 +116,19 @@ class CWFrameControlBar : public CEkFrame<CWFrameControlBar>, public IPlaybackFr
   void ShowSeekRow(BOOL bShow);
   // Play shown and pause hidden, or the reverse, and the shown one drawn.
   void ShowPlayButton(BOOL bPlay);
+  // The camera's keys, or the player's while media is open; the seek row with them.
+  void ShowMediaControls(BOOL bOpen);
+  // The lit part of the volume control up to the stored level.
+  void PlaceVolumeLevel();
+  void SetVolumeFromTap(int x);
+  void ToggleMediaInfo();
 
   int m_iThumbDrawn;       // thumb offset drawn last; -1 before the first drawing
   int m_iSecondsShown;     // position the seek row showed last, in whole seconds
   int m_iSeekTarget;       // second the last seek went to during this press; -1 when none
+  int m_iVolumeTarget;     // level the last volume tap or drag set during this press; -1 when none
   BOOL m_bSeekRowShown;    // the window region includes the seek row
+  BOOL m_bMediaControls;   // the player's keys are shown instead of the camera's
   WCHAR m_szCurrentPath[261];  // the file playing; empty when none
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/AppSettings.h"
+#include "frames/CDlgNotice.h"
 #include "frames/CWFrameCaption.h"
 #include "frames/CWFrameMovie.h"
 #include "frames/CkestuCamWnd.h"
@@ -15,6 +16,9 @@
 #include "platform/win/Window.h"
 #include "settings/CDlgSetting.h"
 #include "toolkit/CRoundRgn.h"
+
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -37,6 +41,7 @@ int CWFrameControlBar::PlayFile(const WCHAR* pszPath, int iStartSeconds, int iAu
   if (pszPath) kestu::WideCopy(path, kPathCapacity, pszPath);
   if (!pszPath || g_movieFrame->OpenMedia(hMovie, hMovie, path, iStartSeconds, iAudioStream, use) != 1) {
     StopPlayback(FALSE);
+    if (pszPath) ShowCannotPlay(path);
     g_settings.SetResume(remembered);
     RefreshSettingsPanel();
     return 0;
@@ -51,6 +56,7 @@ int CWFrameControlBar::PlayFile(const WCHAR* pszPath, int iStartSeconds, int iAu
       g_playListPanel->GetReopenFlag() == 1)
     panel->Show(TRUE, 1, HWND_NOTOPMOST);
   ShowSeekRow(TRUE);
+  ShowMediaControls(TRUE);
   ShowPlayButton(FALSE);
   RedrawSeekRow();
   g_settings.SetResume(remembered);
@@ -77,9 +83,35 @@ void CWFrameControlBar::StopPlayback(BOOL bKeepVideo) {
     InvalidateRect(m_hWnd, nullptr, FALSE);
   }
   ShowSeekRow(FALSE);
+  ShowMediaControls(FALSE);
   if (g_mainWindow) g_mainWindow->Relayout();
   RefreshSettingsPanel();
   if (g_mediaInfo) g_mediaInfo->ResetInfo();
+  // The movie area is the camera's again, unless the caller keeps it for the next file.
+  if (!bKeepVideo && g_mainWindow) g_mainWindow->ReturnToCameraLater();
+}
+
+void CWFrameControlBar::ShowCannotPlay(const WCHAR* pszPath) {
+  if (!pszPath || !pszPath[0]) return;
+  std::u16string_view path(pszPath);
+  const size_t slash = path.find_last_of(u'\\');
+  std::u16string text(u"Cannot play ");
+  text += slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+  ShowNotice(text.c_str(), kFailureNoticeMs);
+}
+
+void CWFrameControlBar::ShowNotice(const WCHAR* pszText, DWORD dwMs) {
+  if (g_notice) g_notice->ShowText(pszText, dwMs);
+}
+
+void CWFrameControlBar::ShowPlayListPanel() {
+  CEkFrameWnd* panel = PlayListPanel();
+  if (!panel || !g_mainWindow) return;
+  // The panel lives in the normal view; the full view would hide it at its next layout.
+  if (g_mainWindow->GetViewMode() != 0) g_mainWindow->StepViewMode();
+  if (g_playListPanel) g_playListPanel->SetReopenFlag(1);
+  panel->Show(TRUE, 1, HWND_NOTOPMOST);
+  g_mainWindow->Relayout();
 }
 
 void CWFrameControlBar::ShowPlayButton(BOOL bPlay) {
@@ -97,9 +129,13 @@ int CWFrameControlBar::TogglePlayPause() {
 
 void CWFrameControlBar::OnPlaybackClick(CEkEasyWnd* pressed, int x) {
   if (pressed == m_pPlay) {
-    if (TogglePlayPause() == 0 && g_playListPanel && g_playListPanel->PlayEntry(-1, -1) == 1) {
+    if (TogglePlayPause() != 0 || !g_playListPanel) return;
+    if (g_playListPanel->PlayEntry(-1, -1) == 1) {
       if (g_mainWindow) g_mainWindow->StepViewMode();
       if (g_movieFrame && g_movieFrame->m_hWnd) InvalidateRect(g_movieFrame->m_hWnd, nullptr, TRUE);
+    } else if (!IsMediaOpen()) {
+      // Nothing to play from here: the list is where the user chooses something.
+      ShowPlayListPanel();
     }
   } else if (pressed == m_pPause) {
     TogglePlayPause();
@@ -140,6 +176,7 @@ void CWFrameControlBar::SeekTo(int x) {
 LRESULT CWFrameControlBar::OnLButtonDown(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   // Each press seeks afresh, even to the second the previous one went to.
   m_iSeekTarget = -1;
+  m_iVolumeTarget = -1;
   return CEkFrameWnd::OnLButtonDown(hWnd, message, wParam, lParam);
 }
 
@@ -147,6 +184,8 @@ LRESULT CWFrameControlBar::OnMouseMove(HWND hWnd, UINT message, WPARAM wParam, L
   CEkFrameWnd::OnMouseMove(hWnd, message, wParam, lParam);
   if (s_mouseState != 0 && m_pPressed && (m_pPressed == m_pSeekBar || m_pPressed == m_pSeekThumb))
     SeekTo(GET_X_LPARAM(lParam));
+  if (s_mouseState != 0 && m_pPressed && (m_pPressed == m_pVolume || m_pPressed == m_pVolumeLevel))
+    SetVolumeFromTap(GET_X_LPARAM(lParam));
   return 0;
 }
 

@@ -144,6 +144,8 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   static void PassPlaybackKey(UINT message, WPARAM wParam, LPARAM lParam);
   // One tick of the playback monitor (timer 2).
   void OnPlaybackMonitor(HWND hWnd);
+  // F8 and the control bar's play list key: the play list panel shown, or hidden when it is up.
+  void TogglePlayListPanel();
 
   LRESULT OnDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnPaint(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -192,7 +194,6 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   BOOL PauseIfRunning();
   void SkipBy(int iSeconds);
   void EndOfEntry(BOOL bFailed);
-  void TogglePlayListPanel();
   int UpdateSubtitleText();
   void DrawSubtitle(HWND hWnd, HDC hDC);
 

@@ -276,12 +276,14 @@ void CWFrameMovie::SoftVolumeUp() {
   DWORD level = g_settings.GetVolume();
   if (level < static_cast<DWORD>(g_maxVolume)) ++level;
   SetSoftVolume(level);
+  if (g_controlBar) g_controlBar->ShowVolume();
 }
 
 void CWFrameMovie::SoftVolumeDown() {
   DWORD level = g_settings.GetVolume();
   if (level > 0) --level;
   SetSoftVolume(level);
+  if (g_controlBar) g_controlBar->ShowVolume();
 }
 
 void CWFrameMovie::NextAudioStream(int iDirection) {
@@ -303,6 +305,7 @@ void CWFrameMovie::NextSubtitleClass(int iDirection) {
 
 void CWFrameMovie::EndOfEntry(BOOL bFailed) {
   KLOG("movie", "%s", bFailed ? "the file failed" : "the file ended");
+  if (bFailed && g_controlBar) g_controlBar->ShowCannotPlay(g_controlBar->GetCurrentPath());
   // The play list decides what comes next; without one, playback simply stops.
   if (g_playListPanel) {
     g_playListPanel->EndOfEntry(bFailed);
@@ -392,6 +395,11 @@ LRESULT CWFrameMovie::OnKeyDown(HWND, UINT, WPARAM wParam, LPARAM) {
     case VK_DOWN:
       SoftVolumeDown();
       break;
+    case VK_PRIOR:
+    case VK_NEXT:
+      // The previous or next entry by the play mode, as the control bar's keys do.
+      if (IsMediaOpen() && g_playListPanel) g_playListPanel->StepEntry(wParam == VK_NEXT ? 1 : -1);
+      break;
     default:
       break;
   }
@@ -413,7 +421,9 @@ void CWFrameMovie::PassPlaybackKey(UINT message, WPARAM wParam, LPARAM lParam) {
   HWND hMovie = s_pThis ? s_pThis->m_hWnd : nullptr;
   if (!hMovie) return;
   const bool actsAtKeyUp = wParam == VK_SPACE || wParam == VK_F8;
-  const bool passed = message == WM_KEYUP ? actsAtKeyUp : actsAtKeyUp || wParam == VK_TAB || wParam == VK_LEFT || wParam == VK_RIGHT;
+  const bool passed = message == WM_KEYUP ? actsAtKeyUp
+                                          : actsAtKeyUp || wParam == VK_TAB || wParam == VK_LEFT || wParam == VK_RIGHT ||
+                                                wParam == VK_PRIOR || wParam == VK_NEXT;
   if (passed) PostMessage(hMovie, message, wParam, lParam);
 }
 

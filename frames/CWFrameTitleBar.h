@@ -1,6 +1,6 @@
 #pragma once
-// The skinned strip across the top of the normal view: the version text on the left, minimise and exit on
-// the right. Exit is the program's own way out: it closes the camera and media, puts the camera's power back
+// The skinned strip across the top of the normal view: the version text on the left, the settings key,
+// minimise and exit on the right. Exit is the program's own way out: it closes the camera and media, puts the camera's power back
 // as it was at start and ends the program.
 
 #include "toolkit/CEkEasyButton.h"
@@ -17,6 +17,7 @@ class CWFrameTitleBar : public CEkFrame<CWFrameTitleBar> {
   CEkEasyIcon* m_pLeftBack = nullptr;
   CEkEasyIcon* m_pRightBack = nullptr;
   CEkEasyText* m_pVersion = nullptr;
+  CEkEasyButton* m_pSettings = nullptr;
   CEkEasyButton* m_pMinimize = nullptr;
   CEkEasyButton* m_pExit = nullptr;
 
@@ -30,6 +31,8 @@ class CWFrameTitleBar : public CEkFrame<CWFrameTitleBar> {
 
  private:
   static void Exit();
+  // Shows the settings panel over the movie area, or hides it when it is up.
+  static void ToggleSettings();
 };
 
 inline CWFrameTitleBar*& g_titleBar = CWFrameTitleBar::s_pThis;

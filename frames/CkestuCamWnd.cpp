@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/DevicePlatform.h"
 #include "foundation/FoundationGlobals.h"
+#include "frames/CDlgNotice.h"
 #include "frames/CWFrameMovie.h"
 #include "library/PlaybackLinks.h"
 #include "platform/base/Clock.h"
@@ -52,7 +53,8 @@ CkestuCamWnd::CkestuCamWnd(const Frames& frames)
       m_rcNormal{0, 0, 0, 0},
       m_iPlayListReopen(0),
       m_bClosing(FALSE),
-      m_bShutDown(FALSE) {}
+      m_bShutDown(FALSE),
+      m_bCameraPending(FALSE) {}
 
 CkestuCamWnd::~CkestuCamWnd() { Clear(); }
 
@@ -66,6 +68,7 @@ CEkFrameWnd::MessageTable CkestuCamWnd::MakeMessageTable() {
   AddRow(table, WM_POWERBROADCAST, static_cast<Handler>(&CkestuCamWnd::OnPowerBroadcast));
   AddRow(table, WM_SYSCOMMAND, static_cast<Handler>(&CkestuCamWnd::OnSysCommand));
   AddRow(table, kMsgRestoreView, static_cast<Handler>(&CkestuCamWnd::OnRestoreView));
+  AddRow(table, kMsgReturnToCamera, static_cast<Handler>(&CkestuCamWnd::OnReturnToCamera));
   return table;
 }
 
@@ -83,6 +86,7 @@ LRESULT CkestuCamWnd::OnCreate(HWND hWnd, UINT, WPARAM, LPARAM) {
   SetPlayListReopen(0);
   m_bClosing = FALSE;
   m_bShutDown = FALSE;
+  m_bCameraPending = FALSE;
   Build(hWnd);
   s_hMainWnd = hWnd;
   s_pszOsClass = g_osClass;
@@ -96,7 +100,7 @@ LRESULT CkestuCamWnd::OnCreate(HWND hWnd, UINT, WPARAM, LPARAM) {
 void CkestuCamWnd::CreateFrameWindows() {
   // Each window is owned by the one named here (index into the creation order; -1 the main window), so
   // the stacking is fixed: an owned window is always above its owner.
-  static constexpr int kOwner[kFrameCount] = {-1, 0, 1, 2, 3, 4, 4, 6, 6, 6, 9};
+  static constexpr int kOwner[kFrameCount] = {-1, 0, 1, 2, 3, 4, 4, 6, 6, 6, 9, 10};
   CEkFrameWnd** slots = FrameSlots();
   for (int i = 0; i < kFrameCount; ++i) {
     if (!slots[i]) continue;
@@ -146,7 +150,7 @@ LRESULT CkestuCamWnd::OnDestroy(HWND hWnd, UINT, WPARAM, LPARAM) {
   Clear();
   // Each frame's own release is its destroy handler (timer 2 stopped, tree released); the play list panel
   // writes its lists there and the movie frame closes its media.
-  CEkFrameWnd* const order[] = {m_frames.pConnecting, m_frames.pDualIcon,  m_frames.pSetting,
+  CEkFrameWnd* const order[] = {m_frames.pNotice, m_frames.pConnecting, m_frames.pDualIcon,  m_frames.pSetting,
                                 m_frames.pMediaInfo,  m_frames.pFileBrowser, m_frames.pUserList,
                                 m_frames.pPlayList,   m_frames.pTitleBar,  m_frames.pControlBar,
                                 m_frames.pMovie};
@@ -187,6 +191,14 @@ void CkestuCamWnd::LayoutFrames(const RECT& w) {
   for (CEkFrameWnd* panel : {f.pMediaInfo, f.pSetting})
     setRect(panel, w.left, w.top + kTopBandHeight, w.right, w.bottom - kControlBarHeight);
   setRect(f.pConnecting, w.left, w.top + kTopBandHeight, w.right, w.bottom - kConnectingBottomGap);
+  {
+    // Centred in the part of the movie area the bars leave free.
+    const LONG top = normal ? w.top + kTopBandHeight : w.top;
+    const LONG bottom = normal ? w.bottom - kControlBarHeight : w.bottom;
+    const LONG left = (w.left + w.right) / 2 - kNoticeWidth / 2;
+    const LONG y = (top + bottom) / 2 - kNoticeHeight / 2;
+    setRect(f.pNotice, left, y, left + kNoticeWidth, y + kNoticeHeight);
+  }
 
   const BOOL connectingShown = f.pConnecting && f.pConnecting->IsShown();
   auto shown = [](CEkFrameWnd* frame) { return frame && frame->IsShown(); };
@@ -220,6 +232,7 @@ void CkestuCamWnd::LayoutFrames(const RECT& w) {
   }
   ShowFrame(f.pCaption, HasSubtitleFile());
   if (f.pConnecting) f.pConnecting->Show(connectingShown, 0, HWND_NOTOPMOST);
+  if (f.pNotice && f.pNotice->IsShown()) f.pNotice->Show(TRUE, 0, HWND_NOTOPMOST);
 }
 
 void CkestuCamWnd::Relayout() {
@@ -399,12 +412,38 @@ void CkestuCamWnd::OnStartupTick(HWND hWnd) {
     // keeping its place, so the file wins; the preview comes back with a resolution button, as after any
     // playback. Nothing will come to take the notice away, so it goes now.
     if (m_frames.pConnecting) m_frames.pConnecting->Show(FALSE, 1, HWND_NOTOPMOST);
+    m_bCameraPending = TRUE;
     return;
   }
   if (g_movieFrame) g_movieFrame->StartCamera(g_settings.GetCameraResolution());
 }
 
+void CkestuCamWnd::ReturnToCameraLater() {
+  if (m_bClosing || !m_hWnd) return;
+  m_bCameraPending = TRUE;
+  // Posted, so that a caller that stops one file to start the next has done so before it is looked at.
+  PostMessage(m_hWnd, kMsgReturnToCamera, 0, 0);
+}
+
+LRESULT CkestuCamWnd::OnReturnToCamera(HWND, UINT, WPARAM, LPARAM) {
+  ReturnToCameraIfFree();
+  return 0;
+}
+
+void CkestuCamWnd::ReturnToCameraIfFree() {
+  if (!m_bCameraPending || m_bClosing || !g_movieFrame) return;
+  if (g_movieFrame->IsMediaOpen()) return;
+  // A list panel over the screen would be hidden under the connecting notice; the camera waits for it.
+  for (CEkFrameWnd* panel : {m_frames.pPlayList, m_frames.pUserList, m_frames.pFileBrowser})
+    if (panel && panel->IsShown()) return;
+  m_bCameraPending = FALSE;
+  // The user chose a resolution meanwhile: that start is under way already.
+  if (g_movieFrame->GetRequestedResolution() >= 0 || g_movieFrame->GetCurrentResolution() >= 0) return;
+  g_movieFrame->StartCamera(g_settings.GetCameraResolution());
+}
+
 void CkestuCamWnd::OnHousekeepingTick(HWND hWnd) {
+  ReturnToCameraIfFree();
   if (CEkFrameWnd* icon = m_frames.pDualIcon; icon && icon->IsShown()) {
     RECT work{};
     GetWorkAreaRect(&work);

@@ -1,5 +1,5 @@
 #pragma once
-// The program's top-level window: a 60-pixel band over a black client area, the owner of the eleven frame
+// The program's top-level window: a 60-pixel band over a black client area, the owner of the twelve frame
 // windows, their layout in the normal and the full view, the start-up and housekeeping timers, key
 // forwarding to the movie frame, minimise and restore, the suspend query and the orderly shutdown.
 // Its window class "kestuCam" is registered by the entry point, not by the frame pattern.
@@ -10,6 +10,8 @@
 
 // Posted by the main window to itself after a restore request.
 inline constexpr UINT kMsgRestoreView = 0x8064;
+// Posted to the main window when playback has stopped: the camera opens again once nothing needs the screen.
+inline constexpr UINT kMsgReturnToCamera = 0x8065;
 
 inline constexpr WCHAR kMainWindowClass[] = u"kestuCam";
 inline constexpr WCHAR kMainWindowTitle[] = u"kestu Cam";
@@ -29,8 +31,9 @@ class CkestuCamWnd : public CEkFrame<CkestuCamWnd> {
     CEkFrameWnd* pSetting;      // "DlgSetting"
     CEkFrameWnd* pDualIcon;     // "DlgDualIcon"
     CEkFrameWnd* pConnecting;   // "DlgConnecting"
+    CEkFrameWnd* pNotice;       // "DlgNotice"
   };
-  static constexpr int kFrameCount = 11;
+  static constexpr int kFrameCount = 12;
 
   explicit CkestuCamWnd(const Frames& frames);
   ~CkestuCamWnd() override;
@@ -49,6 +52,9 @@ class CkestuCamWnd : public CEkFrame<CkestuCamWnd> {
   // closed, the play list stopped with its resume position kept, this window's widgets released. Nothing
   // starts after it.
   void ReleaseForShutdown();
+  // Playback has stopped and given the movie area back: the camera opens again at the chosen resolution
+  // as soon as no file is open and no list panel covers the screen (not while the program closes).
+  void ReturnToCameraLater();
 
   // The arrow cursor the cursor handler loaded last; the entry point destroys it after the loop.
   static void DestroyLastCursor();
@@ -69,6 +75,7 @@ class CkestuCamWnd : public CEkFrame<CkestuCamWnd> {
   LRESULT OnPowerBroadcast(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnSysCommand(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnRestoreView(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnReturnToCamera(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
  protected:
   void Build(HWND hWnd) override;
@@ -80,6 +87,8 @@ class CkestuCamWnd : public CEkFrame<CkestuCamWnd> {
   void OnStartupTick(HWND hWnd);
   void OnHousekeepingTick(HWND hWnd);
   void FollowScreenChange();
+  // Opens the camera when a return is pending and nothing stands in its way.
+  void ReturnToCameraIfFree();
   CEkFrameWnd** FrameSlots();
 
   // What the movie frame answers; pausing for a screen change and subtitles come with its movie player.
@@ -104,6 +113,7 @@ class CkestuCamWnd : public CEkFrame<CkestuCamWnd> {
   int m_iPlayListReopen;     // the reopen flag while there is no play list panel
   BOOL m_bClosing;           // set by the close request and the shutdown; nothing starts after it
   BOOL m_bShutDown;          // set by the shutdown; a second WM_DESTROY (exit and close at once) does nothing
+  BOOL m_bCameraPending;     // playback gave the movie area back and the camera has not been opened since
 
   static inline HCURSOR s_hCursor = nullptr;   // arrow cursor last loaded by the cursor handler
   static inline int s_screenWidth = -1;        // screen size seen by the last housekeeping tick; -1 before

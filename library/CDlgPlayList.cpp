@@ -261,15 +261,69 @@ void CDlgPlayList::EndOfEntry(BOOL bFailed) {
         m_iFailuresInRow = 0;
         m_failedRows.clear();
         StopAndRemember(FALSE, TRUE);
+        // The list is where the user goes on from; a black movie area without controls is no place to stop.
+        if (g_playbackFrames) g_playbackFrames->ShowPlayListPanel();
         return;
       }
     }
     m_iTriedRow = -1;
-    if (AdvanceByPlayMode(TRUE, TRUE) || m_iTriedRow < 0) return;
+    if (AdvanceByPlayMode(TRUE, TRUE)) return;
+    if (m_iTriedRow < 0) {
+      // Stopped by the play mode right after a failure (the last entry of "PLAY ALL" would not play): the
+      // list is where the user goes on from, as when the failures stop it.
+      if (failed && g_playbackFrames && !g_playbackFrames->IsMediaOpen()) g_playbackFrames->ShowPlayListPanel();
+      return;
+    }
     // The row that would not open is now the one that failed, and the next advance goes on from it.
     m_store.SetMark(m_iTriedRow);
     failed = TRUE;
   }
+}
+
+int CDlgPlayList::StepTarget(int iDirection) {
+  const CPlayList& rows = m_store.GetCurrent();
+  const int count = rows.GetCount();
+  const int mark = rows.GetMark();
+  if (mark < 0) return rows.GetCursor();
+  switch (g_settings.GetPlayMode()) {
+    case kPlayAll:
+      if (iDirection > 0) return mark + 1 < count ? mark + 1 : -1;
+      return mark > 0 ? mark - 1 : 0;
+    case kRepeatAll:
+      return (mark + (iDirection > 0 ? 1 : count - 1)) % count;
+    case kRepeatOne:
+      return mark;
+    case kRandom:
+      // The shuffle has one order; both ways take its next entry.
+      return m_store.NextShuffledRow(mark);
+    default:
+      return -1;
+  }
+}
+
+int CDlgPlayList::StepEntry(int iDirection) {
+  if (m_store.GetCurrent().GetCount() == 0 || iDirection == 0) return 0;
+  const int row = StepTarget(iDirection);
+  if (row < 0) {
+    // Past the last entry of "PLAY ALL": playback ends as it would at that entry's end.
+    StopAndRemember(FALSE, FALSE);
+    return 0;
+  }
+  // The user chose to move on: earlier failures no longer count towards stopping.
+  m_store.m_iFailureGuard = -1;
+  m_iFailuresInRow = 0;
+  m_failedRows.clear();
+  StopAndRemember(TRUE, FALSE);
+  m_iTriedRow = -1;
+  if (StartCandidate(row)) return 1;
+  if (m_iTriedRow < 0) {
+    StopAndRemember(FALSE, FALSE);
+    return 0;
+  }
+  // An entry that will not open is skipped the way a failed end skips it.
+  m_store.SetMark(m_iTriedRow);
+  EndOfEntry(TRUE);
+  return g_playbackFrames && g_playbackFrames->IsMediaOpen() ? 1 : 0;
 }
 
 // --- Taps and keys ---------------------------------------------------------------------------------------

@@ -43,6 +43,7 @@ class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
   int PlayEntry(int iRow, int iContinue) override;
   void StopAndRemember(BOOL bKeepVideo, BOOL bAtEnd) override;
   void EndOfEntry(BOOL bFailed) override;
+  int StepEntry(int iDirection) override;
   int GetReopenFlag() override { return m_iReopen; }
   void SetReopenFlag(int iReopen) override { m_iReopen = iReopen; }
 
@@ -79,6 +80,8 @@ class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
   int PlayNext();
   int ReplayCurrent();
   int PlayRandomNext();
+  // The row the previous (-1) or next (1) key goes to by the play mode; -1 when playback stops instead.
+  int StepTarget(int iDirection);
   // Plays the candidate row of an automatic advance, or the cursor row when there is none.
   int StartCandidate(int row);
   // The playing entry's resume position becomes the player's position (a change only when it moved).

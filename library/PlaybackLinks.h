@@ -29,6 +29,11 @@ class IPlaybackFrames {
   virtual HWND GetMovieWindow() = 0;
   // The movie player's NextAudioStream(direction) (Tab).
   virtual void NextAudioStream(int iDirection) = 0;
+  // A notice over the movie area for dwMs milliseconds: what the user should know of (a file left out of a
+  // full list, for example). The text is copied.
+  virtual void ShowNotice(const WCHAR* pszText, DWORD dwMs) = 0;
+  // The play list panel shown in the normal view (after playback stopped on failures).
+  virtual void ShowPlayListPanel() = 0;
 };
 
 // What the player frames ask of the play list panel. Implemented by CDlgPlayList (it derives from it and
@@ -46,6 +51,11 @@ class IPlayListPanel {
   // 1000 ms after the open (bFailed 0), for an early completion, a user abort, an error abort and a stall of
   // 5 s (bFailed 1). Runs inside the movie frame's WM_GRAPHEVENT / timer handler, under g_uiLock.
   virtual void EndOfEntry(BOOL bFailed) = 0;
+  // The previous (-1) or next (1) entry by the play mode, by the rule of an entry's end: "PLAY ALL" stops
+  // after the last entry (and starts the first again before it), "REPEAT ALL" wraps, "REPEAT ONE" plays
+  // the same entry again, "RANDOM" takes the next of the shuffle. The entry left keeps its position; an
+  // entry that will not open is skipped by the failure rule. 1 when another entry started.
+  virtual int StepEntry(int iDirection) = 0;
   // The reopen flag: 1 = show the panel again whenever a new entry starts (read by PlayFile).
   virtual int GetReopenFlag() = 0;
   virtual void SetReopenFlag(int iReopen) = 0;

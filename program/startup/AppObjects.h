@@ -10,6 +10,7 @@
 #include "foundation/CEkSingleInstance.h"
 #include "frames/CDlgConnecting.h"
 #include "frames/CDlgDualIcon.h"
+#include "frames/CDlgNotice.h"
 #include "frames/CWFrameCaption.h"
 #include "frames/CWFrameControlBar.h"
 #include "frames/CWFrameMovie.h"
@@ -60,6 +61,7 @@ class AppObjects {
   CDlgSetting m_setting;                                  // 14: settings panel
   CDlgDualIcon m_dualIcon;                                // 15: floating icon
   CDlgConnecting m_connecting;                            // 16: connecting notice
+  CDlgNotice m_notice;                                    // 16a: notices over the movie area
   CkestuCamWnd m_mainWindow;                              // 17: the main window object
   CameraPresenceFact m_cameraFact;                        // 18: g_cameraPresentAtStart
   CEkFilterTable m_streamRecords;                         // 19: the media info panel's stream records

@@ -6,7 +6,7 @@ import cairo
 
 import glyphs
 from buttons import bar, button_set, divider, face, well
-from canvas import (CURSOR, RECORD_RED, FONT_CONDENSED, crop, darker, font, hline, lighter,
+from canvas import (CURSOR, RECORD_RED, FONT_CONDENSED, TEXT_HI, crop, darker, font, hline, lighter,
                     rgb, rounded, surface, text_centered, to_image, vsource)
 
 TITLE_H = 60
@@ -68,6 +68,10 @@ def title_bar():
         glyphs.cross(c, w / 2, h / 2, 16, col, 3.5)
 
     out[11002], out[11003] = button_set(right, 6, 6, 48, 48, minimise, r=8, base=TITLE_FACE)
+    # settings sits on the long background just left of the window keys; its columns are
+    # all alike there, so any x past the word mark gives the same picture
+    settings = lambda c, w, h, col, st: glyphs.gear(c, w, h, w / 2, h / 2, 24, col)
+    out[11006], out[11007] = button_set(left, 1000, 6, 48, 48, settings, r=8, base=TITLE_FACE)
     out[11004], out[11005] = _exit_buttons(right, close)
     return out
 
@@ -139,7 +143,7 @@ def control_bar():
 
     action, ctx = bar(268, 57)
     divider(ctx, 0, 2, 55, 0.5, 0.06)
-    well(ctx, 56, 9, 38, 38)
+    # play, pause and the play list key stand on the bar itself: no empty well shows while play is hidden
     # the socket the shutter sits in
     ctx.arc(200, 28, 24, 0, 2 * math.pi)
     ctx.set_source_rgba(*rgb((10, 11, 13)))
@@ -162,15 +166,57 @@ def control_bar():
 
     play = lambda c, w, h, col, st: glyphs.play(c, w / 2, h / 2, 16, col)
     pause = lambda c, w, h, col, st: glyphs.pause(c, w / 2, h / 2, 16, col)
-    stop = lambda c, w, h, col, st: glyphs.stop(c, w / 2, h / 2, 14, col)
     out[12005], out[12006] = button_set(action, 56, 9, 38, 38, play)
     out[12007], out[12008] = button_set(action, 56, 9, 38, 38, pause)
-    out[12009], out[12010] = button_set(action, 99, 9, 38, 38, stop)
+    play_list = lambda c, w, h, col, st: glyphs.lines(c, w / 2 - 10, h / 2, 20, 14, col)
+    out[12040], out[12041] = button_set(action, 99, 9, 38, 38, play_list)
 
-    for base_id, inner in ((12032, "shutter"), (12034, "record"), (12036, "stop")):
+    # the shutter's socket holds stop while a file plays
+    for base_id, inner in ((12032, "shutter"), (12034, "record"), (12036, "stop"), (12009, "halt")):
         out[base_id] = _round_key(action, inner, False)
         out[base_id + 1] = _round_key(action, inner, True)
+
+    # while a file plays the mode well holds previous and next, and the bar's free
+    # stretch the volume and the media info key
+    previous = lambda c, w, h, col, st: glyphs.skip(c, w / 2, h / 2, 16, col, "left")
+    following = lambda c, w, h, col, st: glyphs.skip(c, w / 2, h / 2, 16, col, "right")
+    out[12042], out[12043] = button_set(main, 48, 9, 38, 38, previous)
+    out[12044], out[12045] = button_set(main, 86, 9, 38, 38, following)
+    info = lambda c, w, h, col, st: glyphs.info(c, w / 2, h / 2, 22, col)
+    out[12046], out[12047] = button_set(main, 600, 9, 38, 38, info)
+    out[12048] = _volume(main, False)
+    out[12049] = _volume(main, True)
     return out
+
+
+VOLUME_W = 190
+VOLUME_BARS = 12
+
+
+def _volume(main, lit):
+    """The volume control, 190 x 38: a speaker and a row of rising bars. The program
+    shows the lit picture from the left edge up to the level over the plain one."""
+    s, ctx = crop(main, 300, 9, VOLUME_W, 38)
+    rounded(ctx, 0.5, 0.5, VOLUME_W - 1, 37, 8)
+    ctx.set_source_rgba(*rgb((12, 13, 15), 0.55))
+    ctx.fill()
+    glyphs.speaker(ctx, 19, 19, 18, TEXT_HI if lit else DIM_GLYPH)
+    x0, x1 = VOLUME_X0, VOLUME_W - 10
+    step = (x1 - x0) / VOLUME_BARS
+    for i in range(VOLUME_BARS):
+        bh = round(6 + 20 * (i + 1) / VOLUME_BARS)
+        rounded(ctx, round(x0 + i * step) + 1, 30 - bh, round(step) - 3, bh, 1.5)
+        if lit:
+            ctx.set_source(vsource(30 - bh, bh, [(0, lighter(CURSOR, 0.45)), (1, CURSOR)]))
+        else:
+            ctx.set_source_rgba(*rgb((58, 61, 68)))
+        ctx.fill()
+    return to_image(s)
+
+
+# where the bars start in the volume picture; the program maps taps from here
+VOLUME_X0 = 40
+DIM_GLYPH = (120, 124, 132)
 
 
 def _round_key(action, inner, pressed):
@@ -197,10 +243,47 @@ def _round_key(action, inner, pressed):
         ctx.arc(cx, cy, 10 if not pressed else 9, 0, 2 * math.pi)
         ctx.set_source_rgba(*rgb(RECORD_RED if not pressed else darker(RECORD_RED, 0.25)))
         ctx.fill()
+    elif inner == "halt":
+        glyphs.stop(ctx, cx, cy, 12 if not pressed else 11,
+                    (236, 238, 242) if not pressed else lighter(CURSOR, 0.3), 2)
     else:
         glyphs.stop(ctx, cx, cy, 14 if not pressed else 12,
                     RECORD_RED if not pressed else darker(RECORD_RED, 0.25), 3)
     return to_image(s)
+
+
+NOTICE_W, NOTICE_H = 420, 100
+METER_X, METER_Y, METER_W, METER_H = 40, 62, 340, 18
+
+
+def notice():
+    """The notice over the movie area: a dark card with an accent edge, and the level
+    meter the volume notice shows on it (plain and lit, lit drawn up to the level)."""
+    out = {}
+    s, ctx = surface(NOTICE_W, NOTICE_H, (0, 0, 0))
+    rounded(ctx, 0.5, 0.5, NOTICE_W - 1, NOTICE_H - 1, 6)
+    ctx.set_source(vsource(0, NOTICE_H, [(0, (40, 42, 48)), (1, (24, 25, 29))]))
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*rgb(CURSOR))
+    ctx.set_line_width(1)
+    ctx.stroke()
+    hline(ctx, 8, 1, NOTICE_W - 16, lighter(CURSOR, 0.35))
+    out[19000] = to_image(s)
+    for ident, lit in ((19001, False), (19002, True)):
+        m, mctx = crop(s, METER_X, METER_Y, METER_W, METER_H)
+        rounded(mctx, 0.5, 0.5, METER_W - 1, METER_H - 1, 4)
+        if lit:
+            mctx.set_source(vsource(0, METER_H, [(0, lighter(CURSOR, 0.45)), (1, darker(CURSOR, 0.1))]))
+        else:
+            mctx.set_source_rgba(*rgb((12, 13, 15)))
+        mctx.fill()
+        # grooves every tenth of the way read as steps
+        for i in range(1, 10):
+            mctx.rectangle(round(METER_W * i / 10), 2, 1, METER_H - 4)
+            mctx.set_source_rgba(0, 0, 0, 0.35)
+            mctx.fill()
+        out[ident] = to_image(m)
+    return out
 
 
 def floating_icon():

@@ -13,7 +13,7 @@ import panels
 def all_bitmaps():
     out = {}
     for part in (icons.list_icons, frames.title_bar, frames.control_bar, frames.floating_icon,
-                 frames.program_icon, panels.play_list_panel, panels.file_browser_panel,
+                 frames.program_icon, frames.notice, panels.play_list_panel, panels.file_browser_panel,
                  panels.user_list_panel, panels.settings_panel, panels.media_info_panel):
         made = part()
         clash = set(made) & set(out)

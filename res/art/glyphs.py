@@ -267,3 +267,71 @@ def word(ctx, text, cx, cy, c, size):
     ctx.move_to(round(cx - ext.x_advance / 2), round(cy + cap / 2))
     ctx.set_source_rgba(*rgb(c))
     ctx.show_text(text)
+
+
+def gear(ctx, w, h, cx, cy, s, c, teeth=8):
+    """A cog wheel with a hole: the settings."""
+    def draw(t):
+        ro, ri = s / 2, s * 0.36
+        for i in range(teeth):
+            a = 2 * math.pi * i / teeth
+            t.save()
+            t.translate(cx, cy)
+            t.rotate(a)
+            t.rectangle(-s * 0.09, -ro, s * 0.18, ro - ri + 1)
+            t.restore()
+        t.arc(cx, cy, ri + 0.5, 0, 2 * math.pi)
+        t.set_source_rgba(*rgb(c))
+        t.fill()
+        cut(t)
+        t.arc(cx, cy, s * 0.15, 0, 2 * math.pi)
+        t.fill()
+    stamp(ctx, w, h, draw)
+
+
+def skip(ctx, cx, cy, s, c, direction):
+    """Next or previous entry: a triangle against a bar."""
+    h = s / 2
+    d = 1 if direction == "right" else -1
+    ctx.move_to(cx - d * h * 0.7, cy - h)
+    ctx.line_to(cx + d * h * 0.45, cy)
+    ctx.line_to(cx - d * h * 0.7, cy + h)
+    ctx.close_path()
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    ctx.set_source_rgba(*rgb(c))
+    ctx.fill()
+    bw = max(3, round(s * 0.18))
+    x = cx + d * h * 0.5 if d > 0 else cx + d * h * 0.5 - bw
+    ctx.rectangle(round(x), round(cy - h), bw, round(s))
+    ctx.fill()
+
+
+def info(ctx, cx, cy, s, c):
+    """The letter i in a ring: facts about the file."""
+    ctx.arc(cx, cy, s / 2 - 1, 0, 2 * math.pi)
+    ctx.set_line_width(2.2)
+    ctx.set_source_rgba(*rgb(c))
+    ctx.stroke()
+    ctx.arc(cx, cy - s * 0.22, s * 0.08, 0, 2 * math.pi)
+    ctx.fill()
+    ctx.rectangle(round(cx - s * 0.07), round(cy - s * 0.08), max(2, round(s * 0.14)), round(s * 0.36))
+    ctx.fill()
+
+
+def speaker(ctx, cx, cy, s, c):
+    """A loudspeaker: a box with a cone."""
+    h = s / 2
+    ctx.move_to(cx - h, cy - h * 0.35)
+    ctx.line_to(cx - h * 0.45, cy - h * 0.35)
+    ctx.line_to(cx + h * 0.15, cy - h)
+    ctx.line_to(cx + h * 0.15, cy + h)
+    ctx.line_to(cx - h * 0.45, cy + h * 0.35)
+    ctx.line_to(cx - h, cy + h * 0.35)
+    ctx.close_path()
+    ctx.set_source_rgba(*rgb(c))
+    ctx.fill()
+    ctx.set_line_width(2)
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    for r in (h * 0.5, h * 0.9):
+        ctx.arc(cx + h * 0.2, cy, r, -0.28 * math.pi, 0.28 * math.pi)
+        ctx.stroke()

@@ -47,6 +47,7 @@ class RecordingPlayList : public IPlayListPanel {
   int PlayEntry(int, int) override { return 0; }
   void StopAndRemember(BOOL bKeepVideo, BOOL) override { g_playbackFrames->StopPlayback(bKeepVideo); }
   void EndOfEntry(BOOL bFailed) override { m_ends.push_back(bFailed ? 1 : 0); }
+  int StepEntry(int) override { return 0; }
   int GetReopenFlag() override { return m_iReopen; }
   void SetReopenFlag(int iReopen) override { m_iReopen = iReopen; }
 

@@ -52,6 +52,8 @@ class OpeningFrames : public IPlaybackFrames {
   void ShowControlBar() override {}
   HWND GetMovieWindow() override { return nullptr; }
   void NextAudioStream(int) override {}
+  void ShowNotice(const WCHAR*, DWORD) override {}
+  void ShowPlayListPanel() override {}
 
   std::vector<std::u16string> m_opened;
   std::vector<int> m_continues;

@@ -59,7 +59,11 @@ class FakeFrames : public IPlaybackFrames {
   void ShowControlBar() override { ++m_controlBarShown; }
   HWND GetMovieWindow() override { return nullptr; }
   void NextAudioStream(int) override {}
+  void ShowNotice(const WCHAR* pszText, DWORD) override { m_notices.push_back(pszText); }
+  void ShowPlayListPanel() override { ++m_panelShown; }
 
+  std::vector<std::u16string> m_notices;  // notices asked for, in order
+  int m_panelShown = 0;                   // times the panel was asked back after a stop
   std::set<int> m_cannotOpen;     // rows whose files do not open at all
   std::vector<int> m_opened;      // rows asked to play, in order
   std::vector<int> m_starts;      // their start seconds

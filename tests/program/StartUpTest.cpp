@@ -142,7 +142,7 @@ TEST_F(ProgramRun, StartUpBuildsTheWindowAndItsFramesInOrder) {
       {u"DlgPlayList", u"WFrameTitleBar"},   {u"DlgUserList", u"DlgPlayList"},
       {u"DlgFileBrowser", u"DlgPlayList"},   {u"DlgMediaInfo", u"DlgFileBrowser"},
       {u"DlgSetting", u"DlgFileBrowser"},    {u"DlgDualIcon", u"DlgFileBrowser"},
-      {u"DlgConnecting", u"DlgDualIcon"},
+      {u"DlgConnecting", u"DlgDualIcon"},    {u"DlgNotice", u"DlgConnecting"},
   };
   for (const auto& f : frames) {
     SCOPED_TRACE(kestu::WideToUtf8(f.className));

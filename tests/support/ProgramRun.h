@@ -1,6 +1,6 @@
 #pragma once
 // The whole program in process for panel tests: the process-wide objects, start-up up to the shown main
-// window on the headless host without a camera, and at the end the close request, the loop and what follows
+// window on the headless host without a camera (or with the simulated one), and at the end the close request, the loop and what follows
 // it (the settings written). The program folder becomes C:\program once the window is up.
 
 #include "program/startup/AppObjects.h"
@@ -24,11 +24,12 @@ namespace kestu::test {
 
 class ProgramRun {
  public:
-  ProgramRun() {
+  // camera: the [camera] source of the run, "none" or "simulated".
+  explicit ProgramRun(const char* camera = "none") {
     PlatformConfigOverride("host", "type", "headless");
     PlatformConfigOverride("devices", "sysfs", "/nonexistent");
     PlatformConfigOverride("devices", "sim_camera", "none");
-    PlatformConfigOverride("camera", "source", "none");
+    PlatformConfigOverride("camera", "source", camera);
     UseHeadlessHost();
     m_folder = std::filesystem::path(TestRoot()) / "home" / "program";
     std::filesystem::remove_all(m_folder);
@@ -39,7 +40,8 @@ class ProgramRun {
     EXPECT_NE(m_hMain, nullptr);
     ShowMainWindow(m_objects->MainWindow(), m_hMain);
     WideCopy(g_appFolder, MAX_PATH, u"C:\\program");
-    // Past the start-up tick and the camera's open attempts, so the connecting notice is gone.
+    // Past the start-up tick and the camera's open attempts (or its settle step), so the connecting notice
+    // is gone.
     RunFor(15000);
   }
   ~ProgramRun() {
