@@ -7,6 +7,12 @@ function(kestu_apply_options target)
   if(KESTU_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # Each program carries the sanitizers' default options (the third-party leak suppressions), so tests
+    # need no environment for them and a test's own ENVIRONMENT cannot drop them.
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE $<TARGET_OBJECTS:kestu_sanitizer_options>)
+    endif()
   endif()
 endfunction()
 
@@ -54,10 +60,6 @@ function(kestu_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${K_TIMEOUT})
-  if(KESTU_SANITIZE)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
-  endif()
 endfunction()
 
 # kestu_bench(name DEPS ...): a Google Benchmark program in build/bench.

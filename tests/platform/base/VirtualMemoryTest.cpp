@@ -14,6 +14,15 @@
 #include <thread>
 #include <vector>
 
+// GCC says so with a macro, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTU_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTU_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 TEST(VirtualMemory, RegionsAreZeroedWritableAndReleasedOnce) {
@@ -78,6 +87,11 @@ long ResidentKb() {
 }
 
 TEST(VirtualMemory, FreeMemoryOfAThreadThatEndedGoesBack) {
+#ifdef KESTU_ADDRESS_SANITIZER
+  // ASan's allocator keeps freed blocks in quarantine and has no per-thread heaps for the C library to trim,
+  // so nothing comes back; and the block this test keeps on purpose would be reported as a leak.
+  GTEST_SKIP() << "the C library's allocator is replaced by the address sanitizer's";
+#endif
   // A thread fills its heap with small blocks and frees all but the last, which keeps the heap from
   // shrinking by itself; then it ends, as a media graph's threads do.
   std::thread([] {
