@@ -131,14 +131,7 @@ void Compositor::UseBuffer(void* bits, int width, int height, int stride) {
 }
 
 void Compositor::EnsureScreen() {
-  std::vector<RECT> monitors = Monitors();
-  RECT all = monitors[0];
-  for (const RECT& m : monitors) {
-    all.left = std::min(all.left, m.left);
-    all.top = std::min(all.top, m.top);
-    all.right = std::max(all.right, m.right);
-    all.bottom = std::max(all.bottom, m.bottom);
-  }
+  RECT all = BoundsOf(Monitors());
   if (m_pScreen && all.left == m_bounds.left && all.top == m_bounds.top && all.right == m_bounds.right &&
       all.bottom == m_bounds.bottom)
     return;

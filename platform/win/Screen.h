@@ -25,6 +25,8 @@ namespace kestu {
 // Monitor rectangles in screen coordinates; the first is the primary one and starts at (0, 0).
 // By default [screen] width/height and the optional [screen] second; a host may report its displays.
 std::vector<RECT> Monitors();
+// The rectangle around the given monitors (the virtual screen of Monitors()).
+RECT BoundsOf(const std::vector<RECT>& monitors);
 // Replaces the monitors (a host's displays, a test rotating the screen); top-level windows get
 // WM_DISPLAYCHANGE when the primary size changes.
 void SetMonitors(const std::vector<RECT>& monitors);

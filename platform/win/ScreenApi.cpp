@@ -8,8 +8,10 @@
 #include "platform/win/Window.h"
 #include "platform/win/WindowTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -34,6 +36,17 @@ bool ParseBox(const std::string& text, RECT* out) {
   return true;
 }
 
+// A screen costs, 4 bytes a pixel, the compositor's picture of all monitors together and the window that
+// fills the primary one; past this a mistyped size would take gigabytes before the first window shows.
+constexpr unsigned long long kMaxSurfaceBytes = 256ull << 20;
+
+unsigned long long SurfaceBytes(const std::vector<RECT>& monitors) {
+  auto area = [](const RECT& r) {
+    return static_cast<unsigned long long>(r.right - r.left) * static_cast<unsigned long long>(r.bottom - r.top);
+  };
+  return (area(kestu::BoundsOf(monitors)) + area(monitors[0])) * 4;
+}
+
 void LoadLocked() {
   if (g_loaded) return;
   g_loaded = true;
@@ -41,8 +54,20 @@ void LoadLocked() {
   long width = kestu::PlatformConfigIntInRange("screen", "width", 800, 1, kMaxScreenSide);
   long height = kestu::PlatformConfigIntInRange("screen", "height", 480, 1, kMaxScreenSide);
   g_monitors = {{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)}};
+  if (unsigned long long bytes = SurfaceBytes(g_monitors); bytes > kMaxSurfaceBytes) {
+    std::fprintf(stderr, "kestu: platform.ini [screen] %ldx%ld needs %llu MB of window surfaces, more than %llu MB; "
+                 "using 800x480\n", width, height, bytes >> 20, kMaxSurfaceBytes >> 20);
+    g_monitors = {{0, 0, 800, 480}};
+  }
   RECT second;
-  if (ParseBox(kestu::PlatformConfigString("screen", "second"), &second)) g_monitors.push_back(second);
+  std::string box = kestu::PlatformConfigString("screen", "second");
+  if (!ParseBox(box, &second)) return;
+  if (unsigned long long bytes = SurfaceBytes({g_monitors[0], second}); bytes > kMaxSurfaceBytes) {
+    std::fprintf(stderr, "kestu: platform.ini [screen] second = %s needs %llu MB of window surfaces with the "
+                 "first screen, more than %llu MB; ignored\n", box.c_str(), bytes >> 20, kMaxSurfaceBytes >> 20);
+    return;
+  }
+  g_monitors.push_back(second);
 }
 
 HMONITOR MonitorHandle(size_t index) { return reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(index + 1)); }
@@ -70,6 +95,17 @@ void TellTopLevelWindows(UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 namespace kestu {
+
+RECT BoundsOf(const std::vector<RECT>& monitors) {
+  RECT all = monitors[0];
+  for (const RECT& m : monitors) {
+    all.left = std::min(all.left, m.left);
+    all.top = std::min(all.top, m.top);
+    all.right = std::max(all.right, m.right);
+    all.bottom = std::max(all.bottom, m.bottom);
+  }
+  return all;
+}
 
 std::vector<RECT> Monitors() {
   std::lock_guard<std::mutex> lock(g_lock);
@@ -100,13 +136,7 @@ bool ScreenSaverActive() {
 
 int GetSystemMetrics(int index) {
   std::vector<RECT> monitors = kestu::Monitors();
-  RECT all = monitors[0];
-  for (const RECT& m : monitors) {
-    all.left = std::min(all.left, m.left);
-    all.top = std::min(all.top, m.top);
-    all.right = std::max(all.right, m.right);
-    all.bottom = std::max(all.bottom, m.bottom);
-  }
+  RECT all = kestu::BoundsOf(monitors);
   switch (index) {
     case SM_CXSCREEN: return monitors[0].right - monitors[0].left;
     case SM_CYSCREEN: return monitors[0].bottom - monitors[0].top;

@@ -10,6 +10,7 @@
 #include "platform/win/Power.h"
 #include "platform/win/Screen.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 
@@ -75,6 +76,45 @@ TEST_F(ScreenTest, MonitorsAndWorkAreaFromConfiguration) {
     if (tray) {
       EXPECT_TRUE(GetWindowRect(tray, &r));
       EXPECT_FALSE(IsWindowVisible(tray) && WindowFromPoint({r.left, r.top}) == tray) << "never takes input";
+    }
+  }
+}
+
+// Each screen surface holds every pixel, so a size whose surfaces would pass 256 MB is refused with one line.
+TEST_F(ScreenTest, AScreenTooBigForItsSurfacesIsRefused) {
+  struct Case {
+    const char* width;
+    const char* height;
+    const char* second;
+    RECT primary;
+    size_t monitors;
+    const char* said;  // the start of the one line on standard error, or empty for none
+  };
+  const Case cases[] = {
+      {"7680", "4320", "", {0, 0, 7680, 4320}, 1, ""},  // 253 MB: the largest common size still fits
+      {"16384", "16384", "", {0, 0, 800, 480}, 1, "kestu: platform.ini [screen] 16384x16384 needs 2048 MB"},
+      {"8192", "4200", "", {0, 0, 800, 480}, 1, "kestu: platform.ini [screen] 8192x4200 needs 262 MB"},
+      {"16384", "16384", "800,0,800,480", {0, 0, 800, 480}, 2, "kestu: platform.ini [screen] 16384x16384"},
+      {"800", "480", "800,0,1920,1080", {0, 0, 800, 480}, 2, ""},
+      // Small monitors far apart still need a picture of everything between them.
+      {"800", "480", "60000,60000,800,480", {0, 0, 800, 480}, 1,
+       "kestu: platform.ini [screen] second = 60000,60000,800,480 needs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.width) + "x" + c.height + " " + c.second);
+    kestu::PlatformConfigOverride("screen", "width", c.width);
+    kestu::PlatformConfigOverride("screen", "height", c.height);
+    testing::internal::CaptureStderr();
+    Configure(c.second, "");
+    std::vector<RECT> monitors = kestu::Monitors();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Same(monitors[0], c.primary));
+    EXPECT_EQ(monitors.size(), c.monitors);
+    if (*c.said) {
+      EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    } else {
+      EXPECT_EQ(said, "");
     }
   }
 }
