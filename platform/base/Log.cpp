@@ -13,20 +13,32 @@ namespace kestu {
 namespace {
 
 std::once_flag g_once;
-std::string g_channels;  // ",a,b," or "all"; written once
+std::mutex g_lock;       // guards g_channels
+std::string g_channels;  // ",a,b," or "all"
+
+void UseChannels(const std::string& list) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_channels = list == "all" ? "all" : "," + list + ",";
+}
 
 void LoadChannels() {
   std::string list = PlatformConfigString("log", "channels");
   if (const char* env = std::getenv("KESTU_LOG"); env && *env) list = env;
-  g_channels = list == "all" ? "all" : "," + list + ",";
+  UseChannels(list);
 }
 
 }  // namespace
 
 bool LogEnabled(const char* channel) {
   std::call_once(g_once, LoadChannels);
+  std::lock_guard<std::mutex> lock(g_lock);
   if (g_channels == "all") return true;
   return g_channels.find(std::string(",") + channel + ",") != std::string::npos;
+}
+
+void SetLogChannels(const char* list) {
+  std::call_once(g_once, LoadChannels);
+  UseChannels(list ? list : "");
 }
 
 void LogPrint(const char* channel, const char* format, ...) {

@@ -10,6 +10,8 @@ namespace kestu {
 bool LogEnabled(const char* channel);
 void LogPrint(const char* channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void LogWide(const char* channel, const WCHAR* text);
+// Replaces the channels the configuration switched on ("a,b", "all" or empty), for tools and tests.
+void SetLogChannels(const char* list);
 
 }  // namespace kestu
 

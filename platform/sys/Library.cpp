@@ -59,20 +59,24 @@ std::optional<std::string> SharedObjectName(std::u16string_view name) {
 
 bool TrustedOwner(const struct stat& st) { return st.st_uid == 0 || st.st_uid == geteuid(); }
 
-// Owned by root or the user and writable by no one else; for folders, root's sticky folders are fine too.
-bool TrustedEntry(const struct stat& st, bool folder) {
-  if (!TrustedOwner(st)) return false;
-  if (!(st.st_mode & (S_IWGRP | S_IWOTH))) return true;
-  return folder && st.st_uid == 0 && (st.st_mode & S_ISVTX);
+// Why an entry is not trusted, or empty: owned by root or the user and writable by no one else; for folders,
+// root's sticky folders are fine too.
+std::string Distrust(const struct stat& st, bool folder) {
+  if (!TrustedOwner(st)) return "belongs to user " + std::to_string(st.st_uid);
+  if (!(st.st_mode & (S_IWGRP | S_IWOTH))) return std::string();
+  if (folder && st.st_uid == 0 && (st.st_mode & S_ISVTX)) return std::string();
+  return st.st_mode & S_IWOTH ? "may be written by anyone" : "may be written by its group";
 }
 
-// Every folder from the root down to folder (a resolved path).
-bool TrustedFolderChain(const std::string& folder) {
+// Every folder from the root down to folder (a resolved path); why one is not trusted, or empty.
+std::string DistrustFolderChain(const std::string& folder) {
   std::string at = folder;
   for (;;) {
+    const char* name = at.empty() ? "/" : at.c_str();
     struct stat st;
-    if (stat(at.empty() ? "/" : at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !TrustedEntry(st, true)) return false;
-    if (at.empty()) return true;
+    if (stat(name, &st) != 0 || !S_ISDIR(st.st_mode)) return std::string("folder ") + name + " cannot be checked";
+    if (std::string why = Distrust(st, true); !why.empty()) return std::string("folder ") + name + " " + why;
+    if (at.empty()) return std::string();
     at.resize(at.rfind('/'));
   }
 }
@@ -83,6 +87,31 @@ std::optional<std::string> Resolved(const std::string& path) {
   return std::string(buf);
 }
 
+struct Judgement {
+  std::optional<std::string> file;  // the resolved path of a trusted library
+  std::string why;                  // why it is refused; empty when there is nothing at the path
+};
+
+// The rule ssh applies to its own files: whoever could change the file or any folder on its way could make
+// this process run their code.
+Judgement Judge(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return {};
+  if (S_ISLNK(st.st_mode) && !TrustedOwner(st))
+    return {std::nullopt, "the link belongs to user " + std::to_string(st.st_uid)};
+  size_t slash = path.rfind('/');
+  auto where = Resolved(slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash));
+  auto file = Resolved(path);
+  if (!where || !file) return {std::nullopt, "cannot be resolved"};
+  if (std::string why = DistrustFolderChain(*where == "/" ? std::string() : *where); !why.empty())
+    return {std::nullopt, why};
+  if (stat(file->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {std::nullopt, *file + " is not a regular file"};
+  if (std::string why = Distrust(st, false); !why.empty()) return {std::nullopt, *file + " " + why};
+  if (std::string why = DistrustFolderChain(file->substr(0, file->rfind('/'))); !why.empty())
+    return {std::nullopt, why};
+  return {file, std::string()};
+}
+
 std::optional<std::string> Locate(const std::string& wanted) {
   for (const auto& folder : TrustedFolders()) {
     DIR* dir = opendir(folder.c_str());
@@ -91,10 +120,13 @@ std::optional<std::string> Locate(const std::string& wanted) {
     while (dirent* entry = readdir(dir)) {
       if (EqualsNoCaseAZ(std::string_view(entry->d_name), wanted)) {
         std::string path = folder + "/" + entry->d_name;
-        if (auto trusted = TrustedLibraryPath(path)) {
-          found = *trusted;
+        Judgement judged = Judge(path);
+        if (judged.file) {
+          found = judged.file;
           break;
         }
+        // Someone else could have planted it: the caller sees only "not found", so the log says why.
+        if (!judged.why.empty()) KLOG("media", "LoadLibrary refuses %s: %s", path.c_str(), judged.why.c_str());
       }
     }
     closedir(dir);
@@ -105,19 +137,7 @@ std::optional<std::string> Locate(const std::string& wanted) {
 
 }  // namespace
 
-std::optional<std::string> TrustedLibraryPath(const std::string& path) {
-  // The rule ssh applies to its own files: whoever could change the file or any folder on its way could
-  // make this process run their code.
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || (S_ISLNK(st.st_mode) && !TrustedOwner(st))) return std::nullopt;
-  size_t slash = path.rfind('/');
-  auto where = Resolved(slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash));
-  auto file = Resolved(path);
-  if (!where || !file || !TrustedFolderChain(*where == "/" ? std::string() : *where)) return std::nullopt;
-  if (stat(file->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !TrustedEntry(st, false)) return std::nullopt;
-  if (!TrustedFolderChain(file->substr(0, file->rfind('/')))) return std::nullopt;
-  return file;
-}
+std::optional<std::string> TrustedLibraryPath(const std::string& path) { return Judge(path).file; }
 
 std::string LoadedLibraryPath(HMODULE module) {
   std::lock_guard<std::mutex> lock(g_libLock);
@@ -136,7 +156,7 @@ HMODULE LoadLibrary(LPCWSTR name) {
   }
   void* handle = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
-    KLOG("sys", "LoadLibrary %s: %s", path->c_str(), dlerror());
+    KLOG("media", "LoadLibrary cannot load %s: %s", path->c_str(), dlerror());
     SetLastError(193);  // ERROR_BAD_EXE_FORMAT: found but not loadable
     return nullptr;
   }

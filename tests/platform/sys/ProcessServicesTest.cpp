@@ -1,6 +1,7 @@
 #include "SysFixture.h"
 
 #include "platform/base/LastError.h"
+#include "platform/base/Log.h"
 #include "platform/sys/KernelObject.h"
 #include "platform/sys/Library.h"
 #include "platform/sys/NamedMutex.h"
@@ -164,17 +165,32 @@ TEST_F(LibraryTest, OnlyLibrariesNobodyElseCouldHavePlantedAreTrusted) {
   EXPECT_FALSE(TrustedLibraryPath(theirs));  // their folder: they could swap the file
 }
 
-TEST_F(LibraryTest, AGroupWritableLibraryInTheProgramFolderIsNotLoaded) {
+// A refused library looks missing to the caller; the log says which file was refused and why, once.
+TEST_F(LibraryTest, APlantedLibraryInTheProgramFolderIsRefusedWithOneLogLine) {
   namespace fs = std::filesystem;
   std::string own = ExecutableFolder() + "/libKestuProbe.so";
   fs::copy_file("/usr/lib/x86_64-linux-gnu/libudev.so.1", own, fs::copy_options::overwrite_existing);
-  fs::permissions(own, fs::perms::group_write, fs::perm_options::add);
-  EXPECT_EQ(LoadLibrary(u"kestuprobe.dll"), nullptr);
-  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
-  fs::permissions(own, fs::perms::group_write, fs::perm_options::remove);
+  SetLogChannels("media");
+  struct Case {
+    fs::perms added;
+    const char* why;
+  };
+  for (const Case& c : {Case{fs::perms::group_write, "may be written by its group"},
+                        Case{fs::perms::others_write, "may be written by anyone"}}) {
+    fs::permissions(own, c.added, fs::perm_options::add);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadLibrary(u"kestuprobe.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[media] LoadLibrary refuses " + own + ": " + own + " " + c.why + "\n");
+    fs::permissions(own, c.added, fs::perm_options::remove);
+  }
+  testing::internal::CaptureStderr();
   HMODULE probe = LoadLibrary(u"kestuprobe.dll");
   EXPECT_NE(probe, nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a trusted library loads without a word";
   if (probe) FreeLibrary(probe);
+  SetLogChannels("");
   fs::remove(own);
 }
 
