@@ -98,13 +98,25 @@ void CRegistryStore::LoadFromFile() {
   m_root = std::make_unique<RegKey>();
   m_bytes = 0;
   m_onDisk.reset();
+  m_bKeepFile = false;
   if (id.exists) {
-    // A file that cannot be read is moved aside too, so the next write does not replace it unseen. Only a
-    // regular file is read (a FIFO would block, a device never end), and only up to the store's bound.
+    // Only a regular file is read (a FIFO would block, a device never end), and only up to the store's bound.
     auto text = ReadRegularFile(m_file, kMaxStoreBytes);
-    const char* reason = !text ? (errno == EFBIG ? "too large" : errno == EINVAL ? "not a regular file" : "unreadable")
+    const bool gone = !text && errno == ENOENT;  // removed since it was looked at: a fresh store, as for none
+    if (!text && !gone && errno != EFBIG && errno != EINVAL) {
+      // A file that is there but cannot be read (its permissions, a failing disk) may well hold a good store:
+      // it stays where it is and is never written over; this run keeps its changes in memory.
+      LogPrint("registry", "%s cannot be read (%s); it is kept and not written", m_file.c_str(), std::strerror(errno));
+      m_bKeepFile = true;
+      m_loaded = id;
+      EnsureBaseKeysLocked();
+      return;
+    }
+    const char* reason = !text ? (errno == EFBIG ? "too large" : "not a regular file")
                                : text->empty() ? "empty" : "damaged";
-    if (auto parsed = text ? ParseRegistry(*text) : std::nullopt) {
+    if (gone) {
+      id = CurrentIdentity();
+    } else if (auto parsed = text ? ParseRegistry(*text) : std::nullopt) {
       m_root = std::move(*parsed);
       m_bytes = text->size();
       m_onDisk.emplace(TextHash(*text), text->size());
@@ -181,7 +193,7 @@ void CRegistryStore::Flush() {
 
 void CRegistryStore::FlushLocked() {
   // A store that cannot be written keeps working in memory for this run; the failure is logged.
-  if (m_bDirty) {
+  if (m_bDirty && !m_bKeepFile) {
     std::string text = SerializeRegistry(*m_root);
     // Changes that cancel out (a key hidden and put back) leave the file as it is; the identity check catches a
     // file removed or replaced behind the lock file's back.

@@ -5,8 +5,10 @@
 // burst ends (Flush: the message loop's next idle moment, RegFlushKey, or the end of the process), to a
 // temporary file that is synced and renamed over the old one, so a reader sees either the old or the new
 // store, never half of one. A start that writes a hundred values thus rewrites a large store once, not a
-// hundred times, and a burst whose changes cancel out (a key hidden and put back) writes nothing. A damaged file (also one too large or nested too deep) is moved aside under a dated name and
-// the store starts empty.
+// hundred times, and a burst whose changes cancel out (a key hidden and put back) writes nothing. A damaged file
+// (also one too large or nested too deep, or not a regular file) is moved aside under a dated name and the store
+// starts empty. A file that exists but cannot be read is left in place and never written; the store then works
+// in memory for the run.
 
 #include "platform/base/Types.h"
 #include "platform/sys/RegistryKey.h"
@@ -76,6 +78,7 @@ class CRegistryStore {
   Identity m_loaded;                // identity of the file m_root was read from or written to
   int m_hiveLock = -1;              // the lock file, held from the first pending change to the Flush
   bool m_bDirty = false;            // changes not yet written
+  bool m_bKeepFile = false;         // the file is there but could not be read: it is never written over
   size_t m_bytes = 0;               // size of the file text as last read or written, plus what Reserve counted
   // Hash and size of the file text as last read or written; none when no store file is there. A flush whose
   // text matches it leaves the file alone, which spares the fsyncs of a write.

@@ -4,17 +4,43 @@
 #include "platform/sys/Registry.h"
 #include "platform/sys/RegistryKey.h"
 
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 
 namespace kestu::test {
 namespace {
+
+// While it lives, the calling thread is held to files' permission bits even as root (the capabilities that
+// override them are taken out of its effective set), so a mode-000 file is as unreadable as for any user.
+class PermissionsApply {
+ public:
+  PermissionsApply() {
+    m_bHeld = syscall(SYS_capget, &m_header, m_saved) == 0;
+    __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    m_bHeld = m_bHeld && syscall(SYS_capset, &m_header, reduced) == 0;
+  }
+  ~PermissionsApply() {
+    if (m_bHeld) syscall(SYS_capset, &m_header, m_saved);
+  }
+  PermissionsApply(const PermissionsApply&) = delete;
+  PermissionsApply& operator=(const PermissionsApply&) = delete;
+  bool Held() const { return m_bHeld; }
+
+ private:
+  __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct m_saved[2] = {};
+  bool m_bHeld = false;
+};
 
 class RegistryTest : public SysTest {
  protected:
@@ -481,6 +507,41 @@ TEST_F(RegistryTest, TheStoreIsBounded) {
   EXPECT_EQ(size, large.size());
   EXPECT_EQ(RegQueryValueEx(reopened, u"huge", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
   RegCloseKey(reopened);
+}
+
+// A store that is there but cannot be read is the user's all the same: it is never replaced, moved or
+// written, this run works in memory, one line on standard error says so, and once readable it is all there.
+TEST_F(RegistryTest, AnUnreadableStoreIsKeptAndNeverWritten) {
+  HKEY kept = Create(HKEY_CURRENT_USER, u"Software\\Kept");
+  SetString(kept, u"v", u"the user's");
+  RegCloseKey(kept);
+  RegFlushKey(HKEY_CURRENT_USER);
+  const std::string before = ReadText(UserFile());
+  ASSERT_EQ(chmod(UserFile().c_str(), 0), 0);
+  {
+    PermissionsApply permissions;
+    ASSERT_TRUE(permissions.Held()) << "cannot give up the file-permission override";
+    testing::internal::CaptureStderr();
+    RegistryReload();
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Software\\Kept", u"v"), std::nullopt);
+    HKEY key = Create(HKEY_CURRENT_USER, u"Software\\ThisRun");
+    SetString(key, u"v", u"in memory");
+    RegCloseKey(key);
+    RegFlushKey(HKEY_CURRENT_USER);
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Software\\ThisRun", u"v"), u"in memory");
+    RegistryReload();  // the end of the run
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(UserFile() + " cannot be read"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(UserFile().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0u);
+  EXPECT_TRUE(DamagedFiles().empty());
+  EXPECT_EQ(ReadText(UserFile()), before);
+  ASSERT_EQ(chmod(UserFile().c_str(), 0600), 0);
+  RegistryReload();
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Software\\Kept", u"v"), u"the user's");
 }
 
 TEST_F(RegistryTest, AnUnwritableDataFolderStillGivesAWorkingStore) {
