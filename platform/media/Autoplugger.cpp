@@ -6,6 +6,8 @@
 #include "platform/media/FilterGraph.h"
 #include "platform/media/GstFilter.h"
 
+#include <algorithm>
+
 namespace kestu {
 
 namespace {
@@ -26,6 +28,34 @@ bool Accepts(CGstPin* in, GstCaps* caps) {
   bool ok = gst_caps_can_intersect(caps, accepted);
   gst_caps_unref(accepted);
   return ok;
+}
+
+// The factory takes every form the caps still allow. Caps that are not fixed yet (a layer or a profile left
+// open) intersect with every decoder of the family; one that takes only some of those forms is a guess.
+bool SinksAllOf(GstElementFactory* factory, GstCaps* caps) {
+  for (const GList* t = gst_element_factory_get_static_pad_templates(factory); t; t = t->next) {
+    auto* tmpl = static_cast<GstStaticPadTemplate*>(t->data);
+    if (tmpl->direction != GST_PAD_SINK) continue;
+    GstCaps* sink = gst_static_caps_get(&tmpl->static_caps);
+    bool all = gst_caps_is_subset(caps, sink);
+    gst_caps_unref(sink);
+    if (all) return true;
+  }
+  return false;
+}
+
+// What an output pin carries, once that is known. A pad that offers ANY (a tag demuxer's, which exists
+// before the demuxer has found what follows the tag) tells its stream's type only with the caps event that
+// comes a moment later; a choice made from ANY links the first renderer or decoder at hand, and the stream
+// then stops as not linked or not negotiated. Pads that offer a real type are not waited for: a demuxer
+// sends a stream's caps just before its first data, which may sit behind another stream's data held until
+// the graph runs.
+GstCaps* WaitForType(CGstPin* out) {
+  GstCaps* caps = out->Caps();
+  if (!caps || !gst_caps_is_any(caps) || gst_pad_has_current_caps(out->Pad())) return caps;
+  if (!out->Filter()->WaitForCaps(out->Pad(), kPadWaitMs)) return caps;
+  gst_caps_unref(caps);
+  return out->Caps();
 }
 
 CGstPin* FreeInput(CGstFilter* filter) {
@@ -51,7 +81,7 @@ HRESULT CAutoplugger::Render(CGstPin* out, bool existingOnly) {
 
 HRESULT CAutoplugger::RenderPin(CGstPin* out, int depth, std::vector<std::string>& chain) {
   if (depth > kMaxDepth) return VFW_E_CANNOT_RENDER;
-  GstCaps* caps = out->Caps();
+  GstCaps* caps = WaitForType(out);
   if (!caps || gst_caps_is_empty(caps)) {
     if (caps) gst_caps_unref(caps);
     return VFW_E_CANNOT_RENDER;
@@ -149,6 +179,8 @@ std::vector<CAutoplugger::Candidate> CAutoplugger::Candidates(GstCaps* caps, con
     KLOG("media", "candidate %s", name);
     result.push_back(Candidate{factory, row});
   }
+  // By rank within each group: those that take the whole of the caps first.
+  std::stable_partition(result.begin(), result.end(), [caps](const Candidate& c) { return SinksAllOf(c.factory, caps); });
   return result;
 }
 
@@ -169,7 +201,7 @@ void CAutoplugger::RemoveAddedSince(size_t count) {
 
 HRESULT CAutoplugger::Connect(CGstPin* out, CGstPin* in) {
   if (!out || !in) return E_POINTER;
-  GstCaps* caps = out->Caps();
+  GstCaps* caps = WaitForType(out);
   std::vector<std::string> chain;
   HRESULT hr = VFW_E_CANNOT_CONNECT;
   for (const Candidate& candidate : Candidates(caps, chain)) {

@@ -367,6 +367,21 @@ void CGstFilter::WaitForPads(unsigned timeoutMs) {
   }
 }
 
+bool CGstFilter::WaitForCaps(GstPad* pad, unsigned timeoutMs) {
+  if (gst_pad_has_current_caps(pad)) return true;
+  if (!m_pGraph) return false;
+  // The caps are set on a streaming thread, which takes no lock of ours: a short poll on the condition
+  // variable keeps the wait free of another signal to disconnect.
+  unsigned errors = m_pGraph->ErrorCount();
+  std::unique_lock lock(m_padMutex);
+  for (unsigned waited = 0; waited < timeoutMs; waited += 5) {
+    if (gst_pad_has_current_caps(pad)) return true;
+    if (m_pGraph->ErrorCount() != errors || GST_PAD_IS_EOS(pad)) break;
+    m_padCond.wait_for(lock, std::chrono::milliseconds(5));
+  }
+  return gst_pad_has_current_caps(pad);
+}
+
 void CGstFilter::HoldPadLocked(GstPad* pad) {
   for (auto& [held, id] : m_heldPads)
     if (held == pad) return;

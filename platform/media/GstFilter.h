@@ -54,6 +54,9 @@ class CGstFilter : public IBaseFilter, public IFileSourceFilter {
   // Waits until the element has made all its output pads, failed (the graph's error count moved) or the
   // time is up. Real time: the pads come from GStreamer's own threads.
   void WaitForPads(unsigned timeoutMs);
+  // Waits until an output pad knows its stream's type (the caps event that comes before its first data),
+  // the filter failed or the time is up; true when the pad has caps. Real time, as WaitForPads.
+  bool WaitForCaps(GstPad* pad, unsigned timeoutMs);
   // Holds data at the output pads, and at those made later, until the graph runs, so no stream starts
   // before its pin is connected.
   void HoldOutputs(bool hold);
