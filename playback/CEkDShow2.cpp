@@ -47,6 +47,7 @@ CEkDShow2::CEkDShow2()
       m_pBasicAudio(nullptr),
       m_pVideoWindow(nullptr),
       m_bSeekable(false),
+      m_bSeekingUnanswered(false),
       m_iTimeFormat(0),
       m_llDuration(0) {}
 
@@ -249,6 +250,7 @@ bool CEkDShow2::IsRunning() {
 }
 
 LONGLONG CEkDShow2::GetPosition() {
+  AskSeekingAgain();
   if (!m_pMediaSeeking || !m_bSeekable) return 0;
   if (m_iTimeFormat != 1 && SUCCEEDED(m_pMediaSeeking->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME))) m_iTimeFormat = 1;
   LONGLONG position = 0;
@@ -257,11 +259,12 @@ LONGLONG CEkDShow2::GetPosition() {
 }
 
 bool CEkDShow2::SetPosition(LONGLONG position) {
+  AskSeekingAgain();
   if (!m_pMediaSeeking || !m_bSeekable) return false;
   if (m_iTimeFormat != 1 && SUCCEEDED(m_pMediaSeeking->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME))) m_iTimeFormat = 1;
   LONGLONG current = position;
-  return SUCCEEDED(m_pMediaSeeking->SetPositions(&current, AM_SEEKING_AbsolutePositioning | AM_SEEKING_SeekToKeyFrame, nullptr,
-                                                 AM_SEEKING_NoPositioning));
+  // To the asked time, not to the key frame before it: in a phone's clip that can be ten seconds earlier.
+  return SUCCEEDED(m_pMediaSeeking->SetPositions(&current, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning));
 }
 
 bool CEkDShow2::SetVolume(LONG volume) { return m_pBasicAudio && SUCCEEDED(m_pBasicAudio->put_Volume(volume)); }

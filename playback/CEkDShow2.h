@@ -14,6 +14,9 @@ inline constexpr int kSourceSlotCount = 10;
 inline constexpr int kLastErrorCapacity = 512;
 inline constexpr int kMixerStreamCount = 4;
 inline constexpr DWORD kRotNotRegistered = 0xFFFFFFFF;
+// How long a position or length call waits for a graph on its way to pause or run before it asks again
+// whether the file can be positioned.
+inline constexpr LONG kSeekingAnswerWaitMs = 500;
 
 class CEkDShow2 {
  public:
@@ -58,7 +61,10 @@ class CEkDShow2 {
   // Positions and the duration are in 100-ns units; 0 when the file cannot be positioned.
   LONGLONG GetPosition();
   bool SetPosition(LONGLONG position);
-  LONGLONG GetDuration() const { return m_llDuration; }
+  // The length, asked of the graph again while it is unknown (0): some streams tell it only once playing.
+  LONGLONG GetDuration();
+  // The seeking capabilities that let a file be positioned, whether or not its length is known yet.
+  static bool CanPosition(DWORD caps);
   // Hundredths of a decibel: 0 full, -10000 silent.
   bool SetVolume(LONG volume);
   // One event of the graph, 0 when none is waiting.
@@ -75,7 +81,11 @@ class CEkDShow2 {
   IBaseFilter* GetSourceFilter(int slot) const;
   IBaseFilter* GetVideoRenderer() const { return m_pVideoRenderer; }
   IBaseFilter* GetAudioRenderer() const { return m_pAudioRenderer; }
-  bool IsSeekable() const { return m_bSeekable; }
+  // Asks the graph again while it could not tell at load.
+  bool IsSeekable() {
+    AskSeekingAgain();
+    return m_bSeekable;
+  }
   DWORD GetRotCookie() const { return m_dwRotCookie; }
 
   // Graph helpers, usable on any filter of a graph.
@@ -97,6 +107,10 @@ class CEkDShow2 {
   // is then empty); the failing result when no stream of any slot reached a renderer.
   int RenderSources();
   int PrepareSeeking();
+  // Takes the graph's seeking capabilities; true when the file can be positioned.
+  bool TakeSeeking();
+  // Asks again, once the graph runs or pauses, when the graph could not answer at load.
+  void AskSeekingAgain();
   // Makes the Direct3D object and device the renderers check for; 1 unless Direct3D is missing.
   int CheckDirect3D();
   // The aspect fit of a native size (vw x vh) into an area.
@@ -130,6 +144,7 @@ class CEkDShow2 {
   IBasicAudio* m_pBasicAudio;
   IVideoWindow* m_pVideoWindow;
   bool m_bSeekable;                              // the source can be positioned in media time
+  bool m_bSeekingUnanswered;                     // nothing was granted at load: asked again once data flows
   int m_iTimeFormat;                             // 0 none, 1 media time
   LONGLONG m_llDuration;                         // length in 100-ns units, 0 when unknown
 };

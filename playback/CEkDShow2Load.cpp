@@ -133,19 +133,48 @@ int CEkDShow2::RenderFile(const WCHAR* pszPath) {
 int CEkDShow2::PrepareSeeking() {
   if (!m_pGraphBuilder) return 0;
   m_bSeekable = false;
+  m_bSeekingUnanswered = false;
   m_iTimeFormat = 0;
   m_llDuration = 0;
   if (!m_pMediaSeeking) return 1;
-  DWORD caps = AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanGetCurrentPos | AM_SEEKING_CanGetDuration;
-  // Anything short of all three (S_FALSE included) means the file cannot be positioned.
-  if (m_pMediaSeeking->CheckCapabilities(&caps) != S_OK) return 1;
-  if (m_pMediaSeeking->IsFormatSupported(&TIME_FORMAT_MEDIA_TIME) == S_OK) {
-    m_bSeekable = true;
-    if (SUCCEEDED(m_pMediaSeeking->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME))) m_iTimeFormat = 1;
-    LONGLONG duration = 0;
-    if (SUCCEEDED(m_pMediaSeeking->GetDuration(&duration))) m_llDuration = duration;
-  }
+  // A stream behind a tag reader answers only once data has flowed: it is asked again then.
+  if (!TakeSeeking()) m_bSeekingUnanswered = true;
   return 1;
+}
+
+bool CEkDShow2::TakeSeeking() {
+  DWORD caps = AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanGetCurrentPos | AM_SEEKING_CanGetDuration;
+  // S_FALSE grants part of what was asked, in caps; E_FAIL nothing.
+  const HRESULT hr = m_pMediaSeeking->CheckCapabilities(&caps);
+  if (FAILED(hr) || !CanPosition(caps)) return false;
+  if (m_pMediaSeeking->IsFormatSupported(&TIME_FORMAT_MEDIA_TIME) != S_OK) return false;
+  m_bSeekable = true;
+  if (SUCCEEDED(m_pMediaSeeking->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME))) m_iTimeFormat = 1;
+  GetDuration();
+  return true;
+}
+
+void CEkDShow2::AskSeekingAgain() {
+  if (m_bSeekable || !m_bSeekingUnanswered || !m_pMediaSeeking || !m_pMediaControl) return;
+  // Once the graph has left the stop, after its first data reached the renderers.
+  OAFilterState state = State_Stopped;
+  if (FAILED(m_pMediaControl->GetState(kSeekingAnswerWaitMs, &state)) || state == State_Stopped) return;
+  if (TakeSeeking()) m_bSeekingUnanswered = false;
+}
+
+bool CEkDShow2::CanPosition(DWORD caps) {
+  // The length may come later: a stream without an index (WAV, ADTS, AC-3, MPEG video) learns it from its
+  // parser once data has flowed, and is positioned all the same.
+  constexpr DWORD kNeeded = AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanGetCurrentPos;
+  return (caps & kNeeded) == kNeeded;
+}
+
+LONGLONG CEkDShow2::GetDuration() {
+  AskSeekingAgain();
+  if (m_llDuration > 0 || !m_bSeekable || !m_pMediaSeeking) return m_llDuration;
+  LONGLONG duration = 0;
+  if (SUCCEEDED(m_pMediaSeeking->GetDuration(&duration)) && duration > 0) m_llDuration = duration;
+  return m_llDuration;
 }
 
 HRESULT CEkDShow2::GetDownstreamFilter(IBaseFilter* pFilter, PIN_DIRECTION direction, IBaseFilter** ppNext) {

@@ -530,6 +530,10 @@ HRESULT CFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLO
   DWORD stopHow = stopFlags & AM_SEEKING_PositioningBitsMask;
   if ((how != AM_SEEKING_NoPositioning && !current) || (stopHow != AM_SEEKING_NoPositioning && !stop)) return E_POINTER;
   if (how == AM_SEEKING_NoPositioning && stopHow == AM_SEEKING_NoPositioning) return S_OK;
+  // A seek sent while the pipeline is still on its way to pause (just after Run and Pause, as a resumed
+  // file is opened) reaches demuxers and parsers before they have read their headers: some drop it, some
+  // fail on it. It goes once the pipeline has settled.
+  WaitSettled();
   CGraphPosition position(m_pPipeline);
   LONGLONG now = position.Position().value_or(m_llLastSeek);
   LONGLONG target = now;
