@@ -286,19 +286,43 @@ TEST_F(PlayerTest, ASlotWhoseFilterHasNoOutputPinRendersNothingAndTheLoadSucceed
   EXPECT_NE(player.GetSourceFilter(1), nullptr);
 }
 
-TEST_F(PlayerTest, ASourceThatCannotSeekHasNoPositionNorDuration) {
-  // A raw stream has no index; and a graph without a seeking interface cannot position anything.
-  for (int dropSeeking = 0; dropSeeking < 2; ++dropSeeking) {
-    SCOPED_TRACE(dropSeeking);
+TEST_F(PlayerTest, AFileIsSeekableWhenTheGraphCanPositionItWhetherItsLengthIsKnownOrNot) {
+  struct Case {
+    const char* name;
+    std::string path;
+    bool dropSeeking;     // the graph has no seeking interface
+    bool seekableAtLoad;  // the graph said so before any data flowed
+    bool lengthAtLoad;
+    bool seekable;        // once the graph has paused on its first data
+  };
+  const std::string matrix = KESTU_MEDIA_MATRIX;
+  const Case cases[] = {
+      {"indexed", kestu::WideToUtf8(Fixture("clip-h264-aac.mp4")), false, true, true, true},
+      // No index and no length: positioned by its bytes.
+      {"raw stream", kestu::WideToUtf8(Fixture("clip-raw.h264")), false, true, false, true},
+      // The length comes from the parser once it has read enough.
+      {"length late", matrix + "/aac-adts.aac", false, true, false, true},
+      // Behind a tag reader the parser can answer only once data reached it.
+      {"answer late", matrix + "/mp3-id3v24.mp3", false, false, false, true},
+      {"no seeking interface", kestu::WideToUtf8(Fixture("clip-h264-aac.mp4")), true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     CProbePlayer player;
     ASSERT_EQ(player.Initialize(m_hwnd), 1);
-    if (dropSeeking) player.DropSeeking();
-    ASSERT_EQ(player.LoadSource(nullptr, Fixture(dropSeeking ? "clip-h264-aac.mp4" : "clip-raw.h264").c_str(), 0), 1);
-    EXPECT_FALSE(player.IsSeekable());
-    EXPECT_EQ(player.GetDuration(), 0);
-    player.Run();
-    EXPECT_EQ(player.GetPosition(), 0);
-    EXPECT_FALSE(player.SetPosition(5'000'000));
+    if (c.dropSeeking) player.DropSeeking();
+    ASSERT_EQ(player.LoadSource(nullptr, kestu::Utf8ToWide(c.path).c_str(), 0), 1);
+    EXPECT_EQ(player.IsSeekable(), c.seekableAtLoad);
+    EXPECT_EQ(player.GetDuration() > 0, c.lengthAtLoad);
+    PauseOnFirstFrame(player);
+    EXPECT_EQ(player.IsSeekable(), c.seekable);
+    EXPECT_EQ(player.SetPosition(5'000'000), c.seekable);
+    if (c.seekable) {
+      EXPECT_NEAR(player.GetPosition(), 5'000'000, 1'000'000);
+    } else {
+      EXPECT_EQ(player.GetPosition(), 0);
+      EXPECT_EQ(player.GetDuration(), 0);
+    }
     player.Stop();
   }
 }
@@ -350,9 +374,9 @@ TEST_F(PlayerTest, PlayingToTheEndFetchesOneEventPerMessage) {
   EXPECT_EQ(player.GetNextEvent(&p1, &p2), 0);  // the queue is empty
   EXPECT_EQ(p1, 0);
   EXPECT_GT(player.GetPosition(), player.GetDuration() * 9 / 10);
-  // The seek goes to a key frame at or before the position.
+  // The seek goes to the asked time, not to the key frame before it.
   EXPECT_TRUE(player.SetPosition(5'000'000));
-  EXPECT_LE(player.GetPosition(), 5'000'000);
+  EXPECT_NEAR(player.GetPosition(), 5'000'000, 1'000'000);
   EXPECT_EQ(player.Stop(), 1);
   EXPECT_EQ(player.Reset(), 1);
 }
