@@ -246,7 +246,8 @@ int CEkSmi2::Load(LPCWSTR path) {
   int codePage = lang.CodePage;
 
   CEkSmiScanner scanner(file.Get(), size);
-  bool wide = scanner.ConsumeWideMark();
+  scanner.ReadForm();
+  const bool wide = scanner.IsWide();
 
   CEkSmiTextStore& e = *m_pEntries;
   // Room for every text of the file at once in most files (a join adds a character for a tag of three

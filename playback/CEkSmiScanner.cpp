@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/sys/Files.h"
+#include "playback/CEkSmiUtf8Check.h"
 
 #include <algorithm>
 #include <bit>
@@ -54,13 +55,55 @@ bool CEkSmiScanner::Fill() {
   m_iCursor -= keepFrom;
   m_iLength -= keepFrom;
   int want = std::min(kKeepBytes + kBlockBytes + 2 - m_iLength, m_iSize - (m_iBase + m_iLength));
-  DWORD got = 0;
-  if (!ReadFile(m_hFile, m_pBuffer.get() + m_iLength, static_cast<DWORD>(want), &got, nullptr) || got == 0) {
+  int got = ReadUnits(m_pBuffer.get() + m_iLength, want);
+  if (got <= 0) {
     m_iSize = m_iBase + m_iLength;
     return false;
   }
-  m_iLength += static_cast<int>(got);
+  m_iLength += got;
   return true;
+}
+
+// The converted forms count positions in UTF-16LE bytes, which are never more than the file's bytes: the
+// file's size bounds them, and the end of the file sets the real end.
+int CEkSmiScanner::ReadUnits(BYTE* pOut, int iWant) {
+  if (m_form != SmiForm::kUtf16Be && m_form != SmiForm::kUtf32Le && m_form != SmiForm::kUtf32Be) {
+    DWORD got = 0;
+    if (!ReadFile(m_hFile, pOut, static_cast<DWORD>(std::max(iWant, 0)), &got, nullptr)) return 0;
+    return static_cast<int>(got);
+  }
+  const bool wide32 = m_form != SmiForm::kUtf16Be;
+  const bool big = m_form != SmiForm::kUtf32Le;
+  const int unit = wide32 ? 4 : 2;
+  for (;;) {
+    // At most iWant bytes in all, so the UTF-16LE written (never more bytes than it came from) fits.
+    DWORD got = 0;
+    const int room = iWant - m_iCarry;
+    if (room > 0 && !ReadFile(m_hFile, m_pRaw.get() + m_iCarry, static_cast<DWORD>(room), &got, nullptr)) got = 0;
+    const int held = m_iCarry + static_cast<int>(got);
+    int written = 0;
+    int at = 0;
+    for (; at + unit <= held; at += unit) {
+      const BYTE* p = m_pRaw.get() + at;
+      char32_t c = wide32 ? (big ? (char32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]
+                                 : (char32_t{p[3]} << 24) | (p[2] << 16) | (p[1] << 8) | p[0])
+                          : static_cast<char32_t>((p[0] << 8) | p[1]);
+      if (wide32 && (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) c = 0xFFFD;
+      auto put = [&](char32_t u) {
+        pOut[written++] = static_cast<BYTE>(u & 0xFF);
+        pOut[written++] = static_cast<BYTE>(u >> 8);
+      };
+      if (c > 0xFFFF) {
+        put(0xD800 + ((c - 0x10000) >> 10));
+        put(0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        put(c);
+      }
+    }
+    m_iCarry = held - at;
+    std::memmove(m_pRaw.get(), m_pRaw.get() + at, static_cast<size_t>(m_iCarry));
+    if (written > 0 || got == 0) return written;
+  }
 }
 
 template <bool kWide>
@@ -74,13 +117,69 @@ bool CEkSmiScanner::GetAcrossBlock(char16_t& c) {
   return Get<kWide>(c);
 }
 
-bool CEkSmiScanner::ConsumeWideMark() {
-  while (m_iLength - m_iCursor < 2 && Fill()) {
+SmiForm CEkSmiScanner::ReadForm() {
+  // The first bytes are read alone: the rest of a converted form goes through the conversion.
+  BYTE head[4];
+  int held = 0;
+  while (held < 4 && held < m_iSize) {
+    DWORD got = 0;
+    if (!ReadFile(m_hFile, head + held, static_cast<DWORD>(std::min(4, m_iSize) - held), &got, nullptr) || got == 0) break;
+    held += static_cast<int>(got);
   }
-  if (m_iLength - m_iCursor < 2 || m_pBuffer[m_iCursor] != 0xFF || m_pBuffer[m_iCursor + 1] != 0xFE) return false;
-  m_iCursor += 2;
-  m_bWide = true;
-  return true;
+  struct Mark {
+    const char* bytes;
+    int length;
+    SmiForm form;
+  };
+  // UTF-32LE's mark begins with UTF-16LE's, so it is looked for first.
+  static constexpr Mark kMarks[] = {{"\xFF\xFE\0\0", 4, SmiForm::kUtf32Le},
+                                    {"\0\0\xFE\xFF", 4, SmiForm::kUtf32Be},
+                                    {"\xEF\xBB\xBF", 3, SmiForm::kUtf8},
+                                    {"\xFF\xFE", 2, SmiForm::kUtf16Le},
+                                    {"\xFE\xFF", 2, SmiForm::kUtf16Be}};
+  int markLength = 0;
+  for (const Mark& mark : kMarks) {
+    if (held >= mark.length && std::memcmp(head, mark.bytes, static_cast<size_t>(mark.length)) == 0) {
+      m_form = mark.form;
+      markLength = mark.length;
+      break;
+    }
+  }
+  m_bWide = m_form != SmiForm::kAnsi && m_form != SmiForm::kUtf8;
+  m_iBase = markLength;
+  m_iCursor = 0;
+  const int rest = held - markLength;
+  if (m_form == SmiForm::kUtf16Be || m_form == SmiForm::kUtf32Le || m_form == SmiForm::kUtf32Be) {
+    m_pRaw = std::make_unique_for_overwrite<BYTE[]>(kKeepBytes + kBlockBytes + 2);
+    std::memcpy(m_pRaw.get(), head + markLength, static_cast<size_t>(rest));
+    m_iCarry = rest;
+    m_iLength = 0;
+  } else {
+    std::memcpy(m_pBuffer.get(), head + markLength, static_cast<size_t>(rest));
+    m_iLength = rest;
+    if (m_form == SmiForm::kAnsi && FileIsUtf8()) m_form = SmiForm::kUtf8;
+  }
+  return m_form;
+}
+
+// Reads the file to its end (or until it cannot be UTF-8) and puts the handle back where it was.
+bool CEkSmiScanner::FileIsUtf8() {
+  CEkSmiUtf8Check check(m_uAnsiCodePage);
+  check.Feed(m_pBuffer.get(), m_iLength);
+  const int resume = m_iBase + m_iLength;
+  auto block = std::make_unique_for_overwrite<BYTE[]>(kBlockBytes);
+  for (int at = resume; at < m_iSize && check.MayBeUtf8();) {
+    DWORD got = 0;
+    if (!ReadFile(m_hFile, block.get(), static_cast<DWORD>(std::min(kBlockBytes, m_iSize - at)), &got, nullptr) || got == 0)
+      break;
+    check.Feed(block.get(), static_cast<int>(got));
+    at += static_cast<int>(got);
+  }
+  if (SetFilePointer(m_hFile, resume, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
+    m_iSize = resume;  // the rest cannot be read again
+    return false;
+  }
+  return check.IsUtf8();
 }
 
 // Consumes tail when it follows; otherwise leaves the cursor where it was.
@@ -113,7 +212,7 @@ int CEkSmiScanner::Decode(char16_t* pUnits, int iCount, char16_t bits, UINT uCod
   if (bits < 0x80) return iCount;
   BYTE* bytes = m_pBytes.get();
   std::copy(pUnits, pUnits + iCount, bytes);
-  // A byte never becomes more than one UTF-16 unit in these code pages, so one call does.
+  // A byte never becomes more than one UTF-16 unit in these code pages (nor in UTF-8), so one call does.
   int n = MultiByteToWideChar(uCodePage, 0, reinterpret_cast<const char*>(bytes), iCount, pUnits, iCount);
   return std::max(n, 0);
 }
@@ -199,7 +298,7 @@ int CEkSmiScanner::ReadTagIn(std::u16string_view& tag) {
     bits |= c;
   }
   cursor.Store();
-  if (!kWide) n = Decode(units, n, bits, m_uAnsiCodePage);
+  if (!kWide) n = Decode(units, n, bits, TextCodePage(m_uAnsiCodePage));
   tag = std::u16string_view(units, static_cast<size_t>(n));
   return n;
 }
@@ -263,11 +362,14 @@ int CEkSmiScanner::CollectText(char16_t* pRun, char16_t& bits) {
 }
 
 int CEkSmiScanner::ReadText(char16_t* pOut, int iCodePage) {
-  if (Position() >= m_iSize) return -1;
+  const int start = Position();
+  if (start >= m_iSize) return -1;
   char16_t bits;
-  if (m_bWide) return CollectText<true>(pOut, bits);
-  int n = CollectText<false>(pOut, bits);
-  return Decode(pOut, n, bits, iCodePage > 0 ? static_cast<UINT>(iCodePage) : m_uAnsiCodePage);
+  int n = m_bWide ? CollectText<true>(pOut, bits) : CollectText<false>(pOut, bits);
+  // A converted form learns where its file ends only on reading there.
+  if (n == 0 && Position() == start && start >= m_iSize) return -1;
+  if (m_bWide) return n;
+  return Decode(pOut, n, bits, TextCodePage(iCodePage > 0 ? static_cast<UINT>(iCodePage) : m_uAnsiCodePage));
 }
 
 int CEkSmiScanner::ReadText(std::u16string& text, int iCodePage) {

@@ -1,12 +1,16 @@
 #pragma once
-// Reads SAMI markup from an open file: tags and the character data between them, in single-byte text or,
-// after an FF FE mark, in UTF-16LE.
+// Reads SAMI markup from an open file: tags and the character data between them, in single-byte text of a
+// code page, in UTF-8, or in UTF-16 or UTF-32 of either byte order after their marks.
 
+#include "platform/base/CodePage.h"
 #include "platform/base/Types.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+
+// How the file's characters are stored.
+enum class SmiForm { kAnsi, kUtf8, kUtf16Le, kUtf16Be, kUtf32Le, kUtf32Be };
 
 class CEkSmiScanner {
  public:
@@ -15,12 +19,15 @@ class CEkSmiScanner {
   // Reads hFile (not owned, positioned at its start) up to iSize bytes.
   CEkSmiScanner(HANDLE hFile, int iSize);
 
-  // Consumes an FF FE mark at the start of the file and switches to UTF-16LE; false when there is none.
-  bool ConsumeWideMark();
+  // Settles the form at the start of the file: the one a byte-order mark names (the mark is consumed), else
+  // UTF-8 when the whole file reads as UTF-8 text (CEkSmiUtf8Check), else single-byte text.
+  SmiForm ReadForm();
+  // True for the UTF-16 and UTF-32 forms, whose characters are handled as UTF-16 units.
+  bool IsWide() const { return m_bWide; }
   // Reads the next tag (without '<' and '>', inner whitespace collapsed); tag sees it until the next
   // read. Returns its length, 0 when a stray character was consumed instead, -1 at end of file.
   int ReadTag(std::u16string_view& tag);
-  // Reads character data up to the next tag, decoded with iCodePage in single-byte mode, into pOut, which
+  // Reads character data up to the next tag, decoded with iCodePage as single-byte text, into pOut, which
   // has room for kMaxRunBytes units (a run never decodes to more). Returns the units written, or -1 when
   // the file was already at its end.
   int ReadText(char16_t* pOut, int iCodePage);
@@ -76,8 +83,13 @@ class CEkSmiScanner {
     const BYTE* m_p;           // the cursor
     const BYTE* m_pEnd;        // end of the bytes held
   };
-  bool NextByte(BYTE& b);
   bool Fill();
+  // Reads up to iWant bytes of the buffer's form into pOut (UTF-16LE for the wide forms, converted from the
+  // file's); 0 at the end of the file.
+  int ReadUnits(BYTE* pOut, int iWant);
+  bool FileIsUtf8();
+  // The code page of single-byte text: UTF-8 in that form, else the one given.
+  UINT TextCodePage(UINT uCodePage) const { return m_form == SmiForm::kUtf8 ? CP_UTF8 : uCodePage; }
   // False when the character at the cursor is in the buffer and is not c, so a Match that starts with c
   // would fail: most '<' begin a tag, not a comment.
   template <bool kWide>
@@ -104,7 +116,8 @@ class CEkSmiScanner {
 
   HANDLE m_hFile;                     // not owned
   int m_iSize;                        // file size in bytes
-  bool m_bWide = false;               // two bytes per character, low byte first
+  SmiForm m_form = SmiForm::kAnsi;    // the file's form
+  bool m_bWide = false;               // the buffer holds UTF-16LE units
   UINT m_uAnsiCodePage;               // the system code page, for tags and text of unknown code page
   std::unique_ptr<BYTE[]> m_pBuffer;  // kKeepBytes + kBlockBytes file bytes from m_iBase
   int m_iBase = 0;                    // file position of m_pBuffer[0]
@@ -112,4 +125,6 @@ class CEkSmiScanner {
   int m_iLength = 0;                  // bytes held in m_pBuffer
   std::unique_ptr<BYTE[]> m_pBytes;   // scratch: a single-byte run before decoding (kMaxRunBytes)
   std::unique_ptr<char16_t[]> m_pUnits;  // scratch: a tag, or a text run read into a string (kMaxRunBytes)
+  std::unique_ptr<BYTE[]> m_pRaw;     // the file's bytes before conversion (converted forms only)
+  int m_iCarry = 0;                   // bytes of a character split by a read, at the start of m_pRaw
 };

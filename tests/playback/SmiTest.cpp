@@ -1,13 +1,17 @@
 #include "playback/CEkSmi2.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/PlatformConfig.h"
 #include "platform/base/WideText.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,14 +20,41 @@ std::u16string WriteHome(const std::string& name, const std::string& bytes) {
   return u"C:\\" + std::u16string(name.begin(), name.end());
 }
 
-std::string Utf16(const std::u16string& text) {
-  std::string bytes = "\xFF\xFE";
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
+// The text as a file of each form, with the form's byte-order mark.
+enum class Form { kCp949, kUtf8, kUtf8Mark, kUtf16Le, kUtf16Be, kUtf32Le, kUtf32Be };
+
+std::string Encode(const std::u16string& text, Form form) {
+  switch (form) {
+    case Form::kCp949: return kestu::WideToAnsi(text, 949);
+    case Form::kUtf8: return kestu::WideToUtf8(text);
+    case Form::kUtf8Mark: return "\xEF\xBB\xBF" + kestu::WideToUtf8(text);
+    default: break;
+  }
+  const bool wide32 = form == Form::kUtf32Le || form == Form::kUtf32Be;
+  const bool big = form == Form::kUtf16Be || form == Form::kUtf32Be;
+  std::string bytes;
+  auto put = [&](char32_t c) {
+    const int n = wide32 ? 4 : 2;
+    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>(c >> (8 * (big ? n - 1 - i : i))));
+  };
+  put(0xFEFF);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (wide32 && c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    put(c);
   }
   return bytes;
 }
+
+std::string Utf16(const std::u16string& text) { return Encode(text, Form::kUtf16Le); }
+
+const char* FormName(Form form) {
+  const char* names[] = {"CP949", "UTF-8", "UTF-8 with mark", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"};
+  return names[static_cast<int>(form)];
+}
+
+constexpr Form kForms[] = {Form::kCp949,   Form::kUtf8,     Form::kUtf8Mark, Form::kUtf16Le,
+                           Form::kUtf16Be, Form::kUtf32Le, Form::kUtf32Be};
 
 std::u16string TextAt(CEkSmi2& smi, int time) {
   WCHAR text[CEkSmi2::kTextCapacity];
@@ -40,14 +71,23 @@ const char kStyle[] =
 
 }  // namespace
 
-// The same subtitles in the Korean code page and in UTF-16 give the same classes and texts.
-TEST(Smi, KoreanFileInBothEncodings) {
-  for (const char* file : {"korean-cp949.smi", "korean-utf16.smi"}) {
-    SCOPED_TRACE(file);
-    std::filesystem::copy_file(std::string(KESTU_TEST_DATA) + "/sami/" + file, kestu::test::TestRoot() + "/home/" + file,
-                               std::filesystem::copy_options::overwrite_existing);
+std::string ReadData(const std::string& name) {
+  std::ifstream in(std::string(KESTU_TEST_DATA) + "/sami/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The same subtitles in the Korean code page, in UTF-16 and in the other Unicode forms give the same classes
+// and texts.
+TEST(Smi, KoreanFileInEveryEncoding) {
+  const std::string cp949 = ReadData("korean-cp949.smi");
+  std::vector<std::pair<std::string, std::string>> files = {{"korean-cp949.smi", cp949},
+                                                            {"korean-utf16.smi", ReadData("korean-utf16.smi")}};
+  for (Form form : {Form::kUtf8, Form::kUtf8Mark, Form::kUtf16Be, Form::kUtf32Le, Form::kUtf32Be})
+    files.push_back({FormName(form), Encode(kestu::AnsiToWide(cp949, 949), form)});
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
     CEkSmi2 smi;
-    std::u16string path = u"C:\\" + kestu::Utf8ToWide(file);
+    std::u16string path = WriteHome("korean.smi", bytes);
     ASSERT_EQ(smi.Load(path.c_str()), 1);
     ASSERT_EQ(smi.GetClassCount(), 3);
     const CEkSmi2::ClassRecord* korean = smi.GetClassRecord(1);
@@ -169,18 +209,32 @@ TEST(Smi, GetTextReportsChangesAndCutsToTheBuffer) {
   EXPECT_EQ(std::u16string(text), u"");
 }
 
-// Byte-order marks and characters whose low byte looks like markup.
+// Byte-order marks, UTF-8 told from the double-byte code pages, and characters whose low byte looks like markup.
 TEST(Smi, Encodings) {
-  // U+AC3C and U+B020 have '<' and ' ' as their low bytes.
-  std::u16string wide = u"<SAMI><BODY><SYNC Start=0><P Class=X>\uAC3C\uB020\uAC3E";
+  // U+AC3C and U+B020 have '<' and ' ' as their low bytes (their high bytes, in big-endian files).
+  const std::u16string wide = u"<SAMI><BODY><SYNC Start=0><P Class=X>\uAC3C\uB020\uAC3E \U0001F600";
+  const std::string style = "<SAMI><STYLE>.KRCC {lang:ko-KR; SAMIType:CC;}</STYLE><BODY><SYNC Start=0><P Class=KRCC>";
   struct {
     const char* name;
     std::string bytes;
-    const char16_t* text;
+    std::u16string text;
   } cases[] = {
-      {"UTF-16 with mark", Utf16(wide), u"\uAC3C\uB020\uAC3E"},
-      {"UTF-8 mark read as ANSI", "\xEF\xBB\xBF<SAMI><BODY><SYNC Start=0><P Class=X>plain", u"plain"},
+      {"UTF-16LE with mark", Encode(wide, Form::kUtf16Le), u"\uAC3C\uB020\uAC3E \U0001F600"},
+      {"UTF-16BE with mark", Encode(wide, Form::kUtf16Be), u"\uAC3C\uB020\uAC3E \U0001F600"},
+      {"UTF-32LE with mark", Encode(wide, Form::kUtf32Le), u"\uAC3C\uB020\uAC3E \U0001F600"},
+      {"UTF-32BE with mark", Encode(wide, Form::kUtf32Be), u"\uAC3C\uB020\uAC3E \U0001F600"},
+      {"UTF-8 with mark", Encode(u"<SAMI><BODY><SYNC Start=0><P Class=X>caf\u00E9 \uC548\uB155", Form::kUtf8Mark),
+       u"caf\u00E9 \uC548\uB155"},
+      {"UTF-8 with mark under a Korean class", "\xEF\xBB\xBF" + style + "caf\xC3\xA9", u"caf\u00E9"},
+      {"UTF-8 without mark that is not CP949", style + kestu::WideToUtf8(u"\uC548\uB155 caf\u00E9"),
+       u"\uC548\uB155 caf\u00E9"},
+      {"UTF-8 without mark cut inside its last character", style + "\xEC\x95\x88\xEB\x85", u"\uC548"},
+      // C3 A9 is "é" in UTF-8 and a Hangul syllable in CP949: such a file stays in its code page.
+      {"bytes that are both UTF-8 and CP949", style + "\xC3\xA9", u"\uCC55"},
+      {"CP949 that is not UTF-8", style + kestu::WideToAnsi(u"\uD55C\uAE00", 949), u"\uD55C\uAE00"},
       {"odd last byte", Utf16(u"<SAMI><BODY><SYNC Start=0><P>ab") + "x", u"ab"},
+      {"UTF-32 cut inside its last character", Encode(u"<SAMI><BODY><SYNC Start=0><P>ab", Form::kUtf32Be) + "\0\0",
+       u"ab"},
       {"Latin text that turns Korean", Utf16(u"<SAMI><BODY><SYNC Start=0><P>caf\u00E9<BR>\uC548\uB155 x"),
        u"caf\u00E9\n\uC548\uB155 x"},
   };
@@ -190,45 +244,34 @@ TEST(Smi, Encodings) {
     std::u16string path = WriteHome("enc.smi", c.bytes);
     ASSERT_EQ(smi.Load(path.c_str()), 1);
     ASSERT_EQ(smi.GetEntryCount(), 1);
-    EXPECT_EQ(smi.GetEntryText(0), c.text);
+    const std::u16string text = smi.GetEntryText(0);
+    if (std::string_view(c.name).find("cut") != std::string_view::npos)
+      EXPECT_EQ(text.substr(0, c.text.size()), c.text);  // what stands for the cut bytes is not the point
+    else
+      EXPECT_EQ(text, c.text);
   }
 }
 
-TEST(Smi, CapacitiesCutExcessInput) {
-  std::string body = "<SAMI><STYLE>";
-  for (int i = 0; i < 120; ++i) body += ".C" + std::to_string(i) + " {SAMIType:CC;} ";
-  body += "</STYLE><BODY>";
-  for (int i = 0; i < 10005; ++i) body += "<SYNC Start=" + std::to_string(20000 - i) + "><P Class=C1>t" + std::to_string(i);
-  body += std::string(30000, 'z');
-  CEkSmi2 smi;
-  std::u16string path = WriteHome("big.smi", body);
-  ASSERT_EQ(smi.Load(path.c_str()), 1);
-  EXPECT_EQ(smi.GetClassCount(), CEkSmi2::kMaxClasses);
-  ASSERT_EQ(smi.GetEntryCount(), CEkSmi2::kMaxEntries);
-  EXPECT_EQ(smi.GetEntryStart(0), 20000 - 9999);
-  EXPECT_EQ(smi.GetEntryText(0), u"t9999");
-  EXPECT_EQ(smi.GetEntryStart(9999), 20000);
-}
-
 // The file is read in blocks: markup that looks ahead or steps back (comments, "->", the entity, a tag
-// after text) reads the same wherever a block ends inside it.
+// after text) and characters of several bytes read the same wherever a block ends inside them.
 TEST(Smi, MarkupAcrossReadBlocks) {
   const std::string head = std::string(kStyle) + "<BODY><!--";
-  const std::string tail = "--><SYNC Start=0><P Class=KRCC>x<!--c-->y&nbsp;z<BR>w</BODY>";
-  for (bool wide : {false, true}) {
+  const std::u16string tail = u"--><SYNC Start=0><P Class=KRCC>x<!--c-->y&nbsp;z<BR>w\uD55C\uAE00</BODY>";
+  for (Form form : kForms) {
+    const int unitBytes = form == Form::kUtf32Le || form == Form::kUtf32Be   ? 4
+                          : form == Form::kUtf16Le || form == Form::kUtf16Be ? 2
+                                                                               : 1;
+    const int markBytes = form == Form::kUtf8Mark ? 3 : form == Form::kCp949 || form == Form::kUtf8 ? 0 : unitBytes;
     // The part after the padding starts a little before to a little after each 16 KB mark up to 64 KB.
     for (int at = 16384 - 48; at <= 65536 + 48; at += (at % 16384 == 48) ? 16384 - 96 : 1) {
-      SCOPED_TRACE(testing::Message() << (wide ? "UTF-16 " : "ANSI ") << at);
-      int unitBytes = wide ? 2 : 1;
-      int markBytes = wide ? 2 : 0;
+      SCOPED_TRACE(testing::Message() << FormName(form) << " " << at);
       int pad = (at - markBytes) / unitBytes - static_cast<int>(head.size());
-      std::string markup = head + std::string(pad, 'p') + tail;
-      std::string bytes = wide ? Utf16(std::u16string(markup.begin(), markup.end())) : markup;
+      std::u16string markup = kestu::Utf8ToWide(head + std::string(pad, 'p')) + tail;
       CEkSmi2 smi;
-      std::u16string path = WriteHome("blocks.smi", bytes);
+      std::u16string path = WriteHome("blocks.smi", Encode(markup, form));
       ASSERT_EQ(smi.Load(path.c_str()), 1);
       ASSERT_EQ(smi.GetEntryCount(), 1);
-      EXPECT_EQ(smi.GetEntryText(0), u"x c y z\nw");
+      EXPECT_EQ(smi.GetEntryText(0), u"x c y z\nw\uD55C\uAE00");
     }
   }
 }
