@@ -1,7 +1,6 @@
 #include "frames/CWFrameMovie.h"
 
 #include "app/AppGlobals.h"
-#include "foundation/FoundationGlobals.h"
 #include "frames/CDlgConnecting.h"
 #include "frames/CkestuCamWnd.h"
 #include "mediainfo/CDlgMediaInfo.h"
@@ -14,7 +13,6 @@
 #include "playback/CEkDShowEVR.h"
 #include "playback/CEkDShowVMR.h"
 #include "playback/CEkSmi2.h"
-#include "toolkit/CEkEasyIcon.h"
 
 CWFrameMovie::CWFrameMovie()
     : m_iPositionSeconds(0),
@@ -41,7 +39,9 @@ CWFrameMovie::CWFrameMovie()
       m_szSubtitleText{},
       m_bOpening(FALSE),
       m_dwOpenStart(0),
-      m_bAwaitingPicture(FALSE) {}
+      m_bAwaitingPicture(FALSE),
+      m_pMusicName(nullptr),
+      m_bMusicPicture(FALSE) {}
 
 CWFrameMovie::~CWFrameMovie() { CloseMediaPlayback(); }
 
@@ -65,9 +65,7 @@ LRESULT CWFrameMovie::OnDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
 
 void CWFrameMovie::Build(HWND) {
   Clear();
-  std::u16string path(g_appFolder);
-  path += u"\\res\\bg_music.bmp";
-  m_pRoot = std::make_unique<CEkEasyIcon>(nullptr, path.c_str());
+  BuildMusicPicture();
   m_pShown = m_pRoot.get();
 }
 
@@ -91,7 +89,12 @@ LRESULT CWFrameMovie::OnPaint(HWND hWnd, UINT, WPARAM, LPARAM) {
   // Black behind the picture: the camera preview is drawn by its own timer, not by painting.
   PAINTSTRUCT ps{};
   HDC hDC = BeginPaint(hWnd, &ps);
-  if (hDC && m_pRoot && IsMediaOpen()) {
+  if (hDC && m_pRoot && m_bMusicPicture) {
+    RECT rc{};
+    GetClientRect(hWnd, &rc);
+    FillRect(hDC, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    m_pRoot->Draw(hWnd, hDC);
+  } else if (hDC && m_pRoot && IsMediaOpen()) {
     m_pPlayer->RepaintVideo(hWnd, hDC);
   } else if (hDC && m_pRoot) {
     RECT rc{};

@@ -19,6 +19,7 @@
 class CEkDShow2;
 class CEkDShowEVR;
 class CEkDShowVMR;
+class CEkEasyText;
 class CEkSmi2;
 struct IBaseFilter;
 struct MediaTypeRow;
@@ -126,6 +127,9 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   int GetAudioStream() const { return m_iAudioStream; }
   // The subtitle text last drawn (empty when none).
   const WCHAR* GetSubtitleText() const { return m_szSubtitleText; }
+  // The open file has no picture, so the frame shows the music picture with the file's name
+  // (CWFrameMovieMusic.cpp).
+  BOOL ShowsMusicPicture() const { return m_bMusicPicture; }
 
   // Playback facts the control bar's seek row shows. The control bar's timer writes the position.
   int m_iPositionSeconds;     // playback position in whole seconds
@@ -165,6 +169,8 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   void OnClick(HWND hWnd, UINT message, int x, int y) override;
   // Keys end here: the movie player acts on them.
   HWND GetKeyTarget() override { return nullptr; }
+  // Places the music picture in the area (CWFrameMovieMusic.cpp).
+  void Layout(int width, int height) override;
 
  private:
   void CloseCamera();
@@ -196,6 +202,11 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   void EndOfEntry(BOOL bFailed);
   int UpdateSubtitleText();
   void DrawSubtitle(HWND hWnd, HDC hDC);
+  // The music picture's steps: the tree with its name widget; shown after a load when no stream reached the
+  // video renderer; hidden when the media closes.
+  void BuildMusicPicture();
+  void ShowMusicPicture(const WCHAR* pszPath);
+  void HideMusicPicture();
 
   int m_iCurrentResolution;                     // row the open camera delivers; -1 without a picture
   int m_iRequestedResolution;                   // row asked for by the last StartCamera; -1 after close/refusal
@@ -226,6 +237,8 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   DWORD m_dwOpenStart;                          // tick of the open step's first try
   BOOL m_bAwaitingPicture;                      // the settle step ran and no frame has been drawn since
   CCameraOverlay m_overlay;                     // flash, recording mark and notices over the picture
+  CEkEasyText* m_pMusicName;                    // the file's name over the music picture (the tree owns it)
+  BOOL m_bMusicPicture;                         // the open file plays over the music picture
 };
 
 inline CWFrameMovie*& g_movieFrame = CWFrameMovie::s_pThis;

@@ -99,13 +99,19 @@ void CWFrameMovie::AddH264Decoder() {
 }
 
 void CWFrameMovie::AddPreferredFilters(const MediaTypeRow& row) {
-  if (IsRow(row, kMediaKindVideo, u"MP4")) {
+  if (IsRow(row, kMediaKindVideo, u"MP4") || IsRow(row, kMediaKindVideo, u"M4V")) {
     m_pSourceFilter = AddFilter(kMp4Source, u"MP4 Source");
     AddH264Decoder();
+  } else if (IsRow(row, kMediaKindAudio, u"M4A")) {
+    m_pSourceFilter = AddFilter(kMp4Source, u"MP4 Source");
   } else if (IsRow(row, kMediaKindVideo, u"MKV")) {
     HideSplitterTrayIcon();
     m_pSourceFilter = AddFilter(kHaaliSimpleSplitter, u"Haali Simple Media Splitter");
     AddH264Decoder();
+  } else if (IsRow(row, kMediaKindVideo, u"WEBM") || IsRow(row, kMediaKindVideo, u"MKA")) {
+    // Matroska files that never hold H.264.
+    HideSplitterTrayIcon();
+    m_pSourceFilter = AddFilter(kHaaliSimpleSplitter, u"Haali Simple Media Splitter");
   } else if (IsRow(row, kMediaKindVideo, u"MOV")) {
     HideSplitterTrayIcon();
     m_pSourceFilter = AddFilter(kHaaliSplitter, u"Haali Media Splitter");
@@ -188,6 +194,7 @@ int CWFrameMovie::OpenMedia(HWND, HWND hNotifyWnd, const WCHAR* pszPath, int iSt
     }
     m_monitor.Start(m_pPlayer->GetPosition(), GetTickCount());
     m_pPlayer->Run();
+    ShowMusicPicture(pszPath);
   }
 
   for (int i = 0; i < kHiddenClassCount; ++i) {
@@ -228,6 +235,7 @@ void CWFrameMovie::CloseMediaPlayback() {
   m_szSubtitleText[0] = 0;
   m_bSubtitleMarginSet = FALSE;
   m_bMemoryReturned = FALSE;
+  HideMusicPicture();
 }
 
 int CWFrameMovie::TogglePause() {

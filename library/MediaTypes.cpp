@@ -25,6 +25,12 @@ const MediaTypeRow kMediaTypes[kMediaTypeCount] = {
     {kMediaKindVideo, u"MPEG.NED"}, {kMediaKindVideo, u"MPG.NED"},  {kMediaKindVideo, u"WMV.NED"},
     {kMediaKindVideo, u"ASF.MS"},   {kMediaKindVideo, u"AVI.MS"},   {kMediaKindVideo, u"MP4.MS"},
     {kMediaKindVideo, u"MPEG.MS"},  {kMediaKindVideo, u"MPG.MS"},   {kMediaKindVideo, u"WMV.MS"},
+    // Later types, after the first rows so that those keep their places.
+    {kMediaKindAudio, u"FLAC"},     {kMediaKindAudio, u"M4A"},      {kMediaKindAudio, u"OPUS"},
+    {kMediaKindAudio, u"FLAC.NED"}, {kMediaKindAudio, u"M4A.NED"},  {kMediaKindAudio, u"OPUS.NED"},
+    {kMediaKindAudio, u"FLAC.MS"},  {kMediaKindAudio, u"M4A.MS"},   {kMediaKindAudio, u"OPUS.MS"},
+    {kMediaKindVideo, u"WEBM"},     {kMediaKindVideo, u"MKA"},      {kMediaKindVideo, u"M4V"},
+    {kMediaKindVideo, u"M4V.NED"},  {kMediaKindVideo, u"M4V.MS"},
 };
 
 const MediaTypeRow* FindMediaType(const WCHAR* pszFileName) {

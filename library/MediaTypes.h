@@ -13,7 +13,7 @@ struct MediaTypeRow {
   WCHAR szExt[10];   // the ending after the dot, upper case, such as "MP3" or "AVI.NED"
 };
 
-inline constexpr int kMediaTypeCount = 57;
+inline constexpr int kMediaTypeCount = 71;
 extern const MediaTypeRow kMediaTypes[kMediaTypeCount];
 
 // The row whose ending the file name has (without regard to case), or null. "song.mp3.ned" and "clip.avi.ms"

@@ -7,12 +7,15 @@
 #include "app/AppSettings.h"
 #include "app/DevicePlatform.h"
 #include "foundation/CEkRegistry.h"
+#include "foundation/FoundationGlobals.h"
 #include "foundation/GuidText.h"
 #include "frames/CPlaybackMonitor.h"
 #include "frames/CWFrameCaption.h"
 #include "library/PlaybackLinks.h"
 #include "mediainfo/CDlgMediaInfo.h"
+#include "platform/base/Clock.h"
 #include "platform/base/PlatformConfig.h"
+#include "platform/base/WideText.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Region.h"
 #include "platform/host/Host.h"
@@ -28,7 +31,12 @@
 #include "tests/support/TestEnv.h"
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +62,45 @@ class RecordingPlayList : public IPlayListPanel {
   std::vector<int> m_ends;  // one per end handed over: 1 failed, 0 normal
   int m_iReopen = 0;
 };
+
+// Files of the later media types as their usual encoders write them (default settings, tags, 13.5 s: past
+// every timer of the player), made once per run of the test program.
+fs::path MadeMedia(const std::string& name) {
+  const std::string audio = "audiotestsrc num-buffers=582 samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 ! audioconvert";
+  const std::string audio48 = "audiotestsrc num-buffers=633 samplesperbuffer=1024 ! audio/x-raw,rate=48000,channels=2 ! audioconvert";
+  const std::string tags = "taginject 'tags=title=Kestu tone,artist=Kestu,album=Tests'";
+  const std::string video =
+      "videotestsrc num-buffers=338 ! video/x-raw,width=320,height=240,framerate=25/1 ! videoconvert ! video/x-raw,format=I420";
+  const std::map<std::string, std::string> pipelines = {
+      {"tone.flac", audio + " ! " + tags + " ! flacenc ! filesink"},
+      {"tone.m4a", audio + " ! " + tags + " ! avenc_aac ! mp4mux ! filesink"},
+      {"tone.opus", audio48 + " ! " + tags + " ! opusenc ! oggmux ! filesink"},
+      {"tone.mka", audio + " ! " + tags + " ! vorbisenc ! matroskamux ! filesink"},
+      {"clip.webm", video + " ! vp8enc ! webmmux name=m ! filesink " + audio48 + " ! opusenc ! m."},
+      {"clip.m4v", video + " ! x264enc ! mp4mux name=m ! filesink " + audio + " ! avenc_aac ! m."},
+  };
+  const fs::path folder = fs::path(kestu::test::TestRoot()) / "made-media";
+  const fs::path file = folder / name;
+  if (!fs::exists(file)) {
+    fs::create_directories(folder);
+    const std::string pipeline = pipelines.at(name);
+    // The file sink is the first one named in each pipeline.
+    const size_t sink = pipeline.find("filesink") + 8;
+    const std::string command = "gst-launch-1.0 -q " + pipeline.substr(0, sink) + " 'location=" + file.string() + ".part'" +
+                                pipeline.substr(sink) + " && mv '" + file.string() + ".part' '" + file.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  return file;
+}
+
+// One pixel of a 24-bit bottom-up bitmap file.
+COLORREF BitmapPixel(const std::string& bytes, int x, int y) {
+  const int width = *reinterpret_cast<const int32_t*>(&bytes[18]);
+  const int height = *reinterpret_cast<const int32_t*>(&bytes[22]);
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 54 + stride * (height - 1 - y) + 3 * x;
+  return RGB(p[2], p[1], p[0]);
+}
 
 class MoviePlayerTest : public FramesFixture {
  protected:
@@ -96,7 +143,10 @@ class MoviePlayerTest : public FramesFixture {
 
   // Copies a fixture into C:\media under a name; returns its Windows path.
   std::u16string Put(const char* fixture, const std::string& name) {
-    fs::copy_file(fs::path(KESTU_TEST_DATA) / "media" / fixture, m_mediaFolder / name, fs::copy_options::overwrite_existing);
+    return Put(fs::path(KESTU_TEST_DATA) / "media" / fixture, name);
+  }
+  std::u16string Put(const fs::path& file, const std::string& name) {
+    fs::copy_file(file, m_mediaFolder / name, fs::copy_options::overwrite_existing);
     std::u16string path = u"C:\\media\\";
     for (char ch : name) path += static_cast<char16_t>(ch);
     return path;
@@ -414,6 +464,111 @@ TEST(PlaybackMonitor, StallsAreNudgedForFiveSecondsThenFail) {
     got.push_back(StepText(step));
   }
   EXPECT_EQ(got, (std::vector<std::string>{"+3", "+4", "+5", "+4", "fail"}));
+}
+
+// Plays the open file to its end as fast as it decodes, the manual clock kept in step with real time so the
+// player's one-second rules see the pipeline; the ends handed over (1 failed, 0 normal).
+std::vector<int> PlayToTheEnd(CWFrameControlBar& bar, RecordingPlayList& list) {
+  Sleep(1001);
+  for (int waited = 0; list.m_ends.empty() && bar.IsMediaOpen() && waited < 30000; waited += 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kestu::test::RunFor(10);
+    kestu::test::PumpUntilIdle();
+  }
+  return list.m_ends;
+}
+
+std::u16string FilterNames(CEkDShow2& player) {
+  std::u16string names;
+  IEnumFilters* filters = nullptr;
+  if (FAILED(player.GetGraphBuilder()->EnumFilters(&filters)) || !filters) return names;
+  IBaseFilter* filter = nullptr;
+  while (filters->Next(1, &filter, nullptr) == S_OK && filter) {
+    FILTER_INFO info{};
+    if (SUCCEEDED(filter->QueryFilterInfo(&info))) names += std::u16string(info.achName) + u";";
+    if (info.pGraph) info.pGraph->Release();
+    filter->Release();
+  }
+  filters->Release();
+  return names;
+}
+
+// The later types play to their end through the source their family's rows use.
+TEST_F(MoviePlayerTest, LaterTypesPlayToTheirEndThroughTheirFamilysSource) {
+  kestu::PlatformConfigOverride("media", "sync", "off");
+  OpenPlayer();
+  struct Case {
+    const char* file;
+    const char* name;
+    const char16_t* source;  // the source filter the graph must hold
+  } cases[] = {
+      {"tone.flac", "tone.flac", u"File Source (ASync.)"},     {"tone.flac", "tone.FLAC.ned", u"File Source (ASync.)"},
+      {"tone.opus", "tone.opus", u"File Source (ASync.)"},     {"tone.m4a", "tone.m4a", u"MP4 Source"},
+      {"tone.m4a", "tone.m4a.ms", u"File Source (ASync.)"},    {"tone.mka", "tone.mka", u"Haali Simple Media Splitter"},
+      {"clip.m4v", "clip.m4v", u"MP4 Source"},                 {"clip.m4v", "clip.m4v.NED", u"File Source (ASync.)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_playList->m_ends.clear();
+    ASSERT_EQ(Play(Put(MadeMedia(c.file), c.name)), 1);
+    EXPECT_NE(FilterNames(*m_movie->GetActivePlayer()).find(std::u16string(c.source) + u";"), std::u16string::npos)
+        << kestu::WideToUtf8(FilterNames(*m_movie->GetActivePlayer()));
+    EXPECT_EQ(PlayToTheEnd(*m_bar, *m_playList), std::vector<int>{0});
+    m_bar->StopPlayback(FALSE);
+  }
+  kestu::PlatformConfigOverride("media", "sync", "");
+}
+
+// A file without a picture plays over the music picture with its name; a clip does not, and neither does
+// the frame once the file is closed.
+TEST_F(MoviePlayerTest, AudioOnlyFilesShowTheMusicPictureWithTheirName) {
+  const fs::path program = fs::path(kestu::test::TestRoot()) / "home" / "program";
+  fs::create_directories(program / "res");
+  fs::copy_file(fs::path(KESTU_SOURCE_DIR) / "res" / "bg_music.bmp", program / "res" / "bg_music.bmp",
+                fs::copy_options::overwrite_existing);
+  std::ifstream in(program / "res" / "bg_music.bmp", std::ios::binary);
+  const std::string picture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  kestu::WideCopy(g_appFolder, MAX_PATH, u"C:\\program");
+  kestu::PlatformConfigOverride("media", "sync", "off");
+  OpenPlayer();
+
+  ASSERT_EQ(Play(Put(MadeMedia("tone.flac"), "Evening song.flac")), 1);
+  kestu::test::RunFor(300);
+  EXPECT_TRUE(m_movie->ShowsMusicPicture());
+  EXPECT_TRUE(kestu::SaveScreenPng("screenshots/frames-music-picture.png"));
+  // The 347 rows of the normal view show the picture's rows from 119: the disc, the level bars, and the
+  // name below them clear of the seek row.
+  constexpr int kFirstRow = 119;
+  int same = 0, black = 0, samples = 0;
+  for (int y = 0; y < 290; y += 7) {
+    for (int x = 3; x < 800; x += 13) {
+      const COLORREF shown = kestu::test::ScreenPixel(x, kMovieRect.top + y);
+      same += shown == BitmapPixel(picture, x, y + kFirstRow);
+      black += shown == 0;
+      ++samples;
+    }
+  }
+  EXPECT_EQ(same, samples);
+  EXPECT_EQ(black, 0);
+  int white = 0;
+  for (int y = 295; y < 327; ++y)
+    for (int x = 24; x < 776; ++x) white += kestu::test::ScreenPixel(x, kMovieRect.top + y) == RGB(255, 255, 255);
+  EXPECT_GT(white, 100) << "the name is drawn";
+  EXPECT_EQ(PlayToTheEnd(*m_bar, *m_playList), std::vector<int>{0});
+  EXPECT_TRUE(m_movie->ShowsMusicPicture()) << "until the file is closed";
+
+  m_bar->StopPlayback(FALSE);
+  kestu::test::RunFor(300);
+  EXPECT_FALSE(m_movie->ShowsMusicPicture());
+  EXPECT_NE(kestu::test::ScreenPixel(400, kMovieRect.top + 240 - kFirstRow),
+            BitmapPixel(picture, 400, 240)) << "no picture once closed";
+
+  m_playList->m_ends.clear();
+  ASSERT_EQ(Play(Put(MadeMedia("clip.m4v"), "clip.m4v")), 1);
+  EXPECT_FALSE(m_movie->ShowsMusicPicture());
+  m_bar->StopPlayback(FALSE);
+  kestu::PlatformConfigOverride("media", "sync", "");
+  g_appFolder[0] = 0;
 }
 
 }  // namespace

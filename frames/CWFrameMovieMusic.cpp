@@ -1,0 +1,91 @@
+// The movie frame's music picture: a file that has no picture of its own plays over the tap surface's
+// picture with the file's name beneath it, so a playing song never looks like a black, failed screen.
+#include "frames/CWFrameMovie.h"
+
+#include "foundation/FoundationGlobals.h"
+#include "platform/base/WideText.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/media/DShow.h"
+#include "platform/win/Paint.h"
+#include "platform/win/Window.h"
+#include "playback/CEkDShow2.h"
+#include "toolkit/CEkEasyIcon.h"
+#include "toolkit/CEkEasyText.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// The name's box in the picture's own coordinates: below the level bars, which end at row 410.
+constexpr RECT kNameBox = {24, 414, 776, 446};
+// Kept between the name and the bottom of the area: the control bar's seek row covers the last 16 rows while
+// media is open, and a little air.
+constexpr int kNameMargin = 20;
+constexpr COLORREF kNameColor = RGB(255, 255, 255);
+constexpr int kNamePoints = 16;
+
+bool VideoRendererConnected(CEkDShow2& player) {
+  IPin* pin = CEkDShow2::FindPin(player.GetVideoRenderer(), PINDIR_INPUT);
+  if (!pin) return false;
+  IPin* peer = nullptr;
+  const bool connected = SUCCEEDED(pin->ConnectedTo(&peer)) && peer;
+  if (peer) peer->Release();
+  pin->Release();
+  return connected;
+}
+
+}  // namespace
+
+void CWFrameMovie::BuildMusicPicture() {
+  std::u16string path(g_appFolder);
+  path += u"\\res\\bg_music.bmp";
+  m_pRoot = std::make_unique<CEkEasyIcon>(nullptr, path.c_str());
+  m_pMusicName = static_cast<CEkEasyText*>(
+      m_pRoot->AddChild(new CEkEasyText(u"", kNameColor, g_language.FontFace, kNamePoints, 700, 0, 0, 0)));
+  m_pMusicName->m_nFormat = 1 | 4;
+  m_pMusicName->Show(FALSE, 0, nullptr);
+}
+
+void CWFrameMovie::ShowMusicPicture(const WCHAR* pszPath) {
+  m_bMusicPicture = IsMediaOpen() && !VideoRendererConnected(*m_pPlayer);
+  if (!m_bMusicPicture || !m_pRoot) return;
+  std::u16string_view path(pszPath);
+  const size_t slash = path.rfind(u'\\');
+  const std::u16string name(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
+  m_pMusicName->SetText(name.c_str());
+  // A name wider than its box keeps its start in sight rather than losing both ends.
+  m_pMusicName->m_nFormat = 1 | 4;
+  if (HDC hDC = GetDC(m_hWnd)) {
+    HGDIOBJ hOld = SelectObject(hDC, m_pMusicName->m_hFont);
+    SIZE extent{0, 0};
+    GetTextExtentPoint32(hDC, name.c_str(), static_cast<int>(name.size()), &extent);
+    SelectObject(hDC, hOld);
+    ReleaseDC(m_hWnd, hDC);
+    if (extent.cx > kNameBox.right - kNameBox.left) m_pMusicName->m_nFormat = 4;
+  }
+  m_pMusicName->Show(TRUE, 0, nullptr);
+  InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CWFrameMovie::HideMusicPicture() {
+  if (!m_bMusicPicture) return;
+  m_bMusicPicture = FALSE;
+  if (m_pRoot) m_pMusicName->Show(FALSE, 0, nullptr);
+  if (m_hWnd) InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+// The picture is made for the whole screen. A shorter area (the normal view, between the bars) shows the
+// band that holds the disc, the level bars and the name; the root keeps covering the whole area, so every
+// tap still lands on it.
+void CWFrameMovie::Layout(int width, int height) {
+  if (!m_pRoot) return;
+  const RECT& box = kNameBox;
+  BITMAP bm{};
+  const HBITMAP hBitmap = static_cast<CEkEasyIcon*>(m_pRoot.get())->m_hBitmap;
+  if (hBitmap && GetObject(hBitmap, sizeof(bm), &bm) && bm.bmWidth >= width && bm.bmHeight >= height) {
+    const int top = std::clamp(height - kNameMargin - static_cast<int>(box.bottom), height - bm.bmHeight, 0);
+    m_pRoot->Move((width - bm.bmWidth) / 2, top, bm.bmWidth, bm.bmHeight);
+  }
+  m_pMusicName->Move(box.left, box.top, box.right - box.left, box.bottom - box.top);
+}
