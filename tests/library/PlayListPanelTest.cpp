@@ -270,6 +270,86 @@ TEST_F(PlayListPanelTest, TheFailureGuardSkipsOnceAndStopsARunOfFailures) {
     }
     EXPECT_EQ(m_frames.m_playing, c.playingAtEnd);
     if (c.playingAtEnd < 0) EXPECT_FALSE(m_frames.m_stops.back());  // the video frames go
+    // Stopped on failures, the list comes back rather than a movie area without controls.
+    EXPECT_EQ(m_frames.m_panelShown, c.playingAtEnd < 0 ? 1 : 0);
+  }
+}
+
+TEST_F(PlayListPanelTest, NextAndPreviousFollowThePlayMode) {
+  enum { kPlayAll, kRepeatAll, kRepeatOne, kRandom };
+  const struct Case {
+    int mode;
+    int count;
+    int playing;
+    int direction;
+    int started;  // row started, -1 = playback stops
+  } cases[] = {
+      {kPlayAll, 3, 0, 1, 1},     {kPlayAll, 3, 2, 1, -1},    {kPlayAll, 3, 1, -1, 0},
+      {kPlayAll, 3, 0, -1, 0},    {kRepeatAll, 3, 2, 1, 0},   {kRepeatAll, 3, 0, -1, 2},
+      {kRepeatAll, 1, 0, 1, 0},   {kRepeatOne, 3, 1, 1, 1},   {kRepeatOne, 3, 1, -1, 1},
+      {kRandom, 1, 0, 1, 0},      {kRandom, 2, 1, -1, 1},     {7, 3, 0, 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " count " << c.count << " playing " << c.playing
+                                      << " direction " << c.direction);
+    m_frames = FakeFrames();
+    MakeLists(c.count);
+    g_settings.SetPlayMode(c.mode);
+    ASSERT_EQ(m_panel->PlayEntry(c.playing, 0), 1);
+    m_frames.m_position = 27 * kSecond;
+    EXPECT_EQ(m_panel->StepEntry(c.direction), c.started >= 0 ? 1 : 0);
+    // The entry left keeps its place: the user moved on, it did not end.
+    EXPECT_EQ(Rows().GetEntry(c.playing)->m_iResume, 27);
+    ASSERT_EQ(m_frames.m_stops.size(), 1u);
+    if (c.started < 0) {
+      EXPECT_FALSE(m_frames.m_stops[0]);
+      EXPECT_EQ(m_frames.m_opened.size(), 1u);
+      EXPECT_EQ(m_frames.m_panelShown, 0) << "an ordinary stop gives the screen to the camera";
+      continue;
+    }
+    EXPECT_TRUE(m_frames.m_stops[0]);
+    ASSERT_EQ(m_frames.m_opened.size(), 2u);
+    EXPECT_EQ(m_frames.m_opened[1], c.started);
+    EXPECT_EQ(m_frames.m_continues[1], 0);
+    EXPECT_EQ(Rows().GetMark(), c.started);
+  }
+  // "RANDOM" with more entries goes on through the shuffle both ways and never stays on the entry.
+  g_settings.SetPlayMode(kRandom);
+  m_frames = FakeFrames();
+  MakeLists(5);
+  ASSERT_EQ(m_panel->PlayEntry(0, 0), 1);
+  for (int step = 0; step < 20; ++step) {
+    const int before = Rows().GetMark();
+    ASSERT_EQ(m_panel->StepEntry(step % 3 == 0 ? -1 : 1), 1);
+    EXPECT_NE(Rows().GetMark(), before);
+  }
+}
+
+TEST_F(PlayListPanelTest, NextOntoFilesThatWillNotOpenSkipsThemByTheFailureRule) {
+  const struct Case {
+    const char* what;
+    int mode;
+    int count;
+    std::set<int> cannotOpen;
+    int playing;
+    std::vector<int> opened;  // after the first start
+    int playingAtEnd;         // -1 = stopped, the panel shown
+  } cases[] = {
+      {"one broken entry is passed over", 1, 4, {1}, 0, {0, 1, 2}, 2},
+      {"the rest of the list broken wraps round to the good entry", 1, 3, {1, 2}, 0, {0, 1, 2, 0}, 0},
+      {"the last entry of play all broken", 0, 3, {2}, 1, {1, 2}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_frames = FakeFrames();
+    MakeLists(c.count);
+    g_settings.SetPlayMode(c.mode);
+    ASSERT_EQ(m_panel->PlayEntry(c.playing, 0), 1);
+    m_frames.m_cannotOpen = c.cannotOpen;
+    m_panel->StepEntry(1);
+    EXPECT_EQ(m_frames.m_opened, c.opened);
+    EXPECT_EQ(m_frames.m_playing, c.playingAtEnd);
+    EXPECT_EQ(m_frames.m_panelShown, c.playingAtEnd < 0 ? 1 : 0);
   }
 }
 
