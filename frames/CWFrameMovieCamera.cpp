@@ -4,7 +4,6 @@
 
 #include "frames/CWFrameControlBar.h"
 #include "frames/CWFrameTitleBar.h"
-#include "foundation/SystemQueries.h"
 #include "platform/base/Clock.h"
 #include "platform/base/FormatWide.h"
 #include "platform/base/LocalTime.h"
@@ -14,6 +13,7 @@
 #include "platform/camera/PhotoFile.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/SpecialFolders.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Window.h"
@@ -276,7 +276,9 @@ void CWFrameMovie::WriteClipFrame(const cv::Mat& frame) {
 
 int CWFrameMovie::MakeCameraFileName(WCHAR* path, int capacity, const WCHAR* ending) {
   WCHAR folder[MAX_PATH] = {};
-  GetSpecialFolderPath(nullptr, folder, 5);
+  // The documents folder is made here if the machine has none yet, as a file is about to go into it; nothing
+  // else in the program makes it.
+  SHGetSpecialFolderPath(nullptr, folder, CSIDL_PERSONAL, TRUE);
   std::u16string base(folder);
   base += u"\\My Kestu";
   CreateDirectory(base.c_str(), nullptr);

@@ -116,6 +116,7 @@ void CDlgFileBrowser::Clear() {
   m_pRows.reset();
   m_pNodes.reset();
   m_pDesktop = nullptr;
+  m_bRootFilled = FALSE;
   m_pRepeating = nullptr;
   m_pTree = nullptr;
   m_pList = nullptr;
@@ -152,10 +153,19 @@ LRESULT CDlgFileBrowser::OnCreate(HWND hWnd, UINT message, WPARAM wParam, LPARAM
   CEkFrameWnd::OnCreate(hWnd, message, wParam, lParam);
   const std::u16string desktopName = DesktopFolder().m_strName;
   m_pDesktop = static_cast<CEkEasyTree::Node*>(m_pNodes->AppendTopNode(desktopName, nullptr, TRUE));
-  RebuildTreeRoot(*m_pNodes, m_pDesktop);
-  ListFolder(*m_pRows, nullptr, TRUE, IsAscending());
   SetTimer(hWnd, kMarqueeTimer, 500, nullptr);
   return 0;
+}
+
+BOOL CDlgFileBrowser::Show(BOOL bShow, BOOL bActivate, HWND hWndInsertAfter) {
+  // The panel is made hidden at start; a desktop of many thousand files is read when the user first opens the
+  // browser, not while the program starts. The first opening shows what creation would have listed.
+  if (bShow == 1 && m_pTree && !m_bRootFilled) {
+    m_bRootFilled = TRUE;
+    RebuildTreeRoot(*m_pNodes, m_pDesktop);
+    ListFolder(*m_pRows, nullptr, TRUE, IsAscending());
+  }
+  return CEkFrameWnd::Show(bShow, bActivate, hWndInsertAfter);
 }
 
 LRESULT CDlgFileBrowser::OnDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -300,7 +310,8 @@ LRESULT CDlgFileBrowser::OnDeviceChange(HWND hWnd, UINT, WPARAM wParam, LPARAM l
   // acted on once.
   const BOOL arrived = wParam == DBT_DEVICEARRIVAL && header->dbch_devicetype == DBT_DEVTYP_VOLUME;
   const BOOL removed = wParam == DBT_DEVICEREMOVECOMPLETE && header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE;
-  if (arrived || removed) RebuildRoot(hWnd);
+  // Before the first opening there is nothing to rebuild: the opening reads the drives as they are then.
+  if ((arrived || removed) && m_bRootFilled) RebuildRoot(hWnd);
   return 0;
 }
 

@@ -48,6 +48,8 @@ class CDlgFileBrowser : public CEkFrame<CDlgFileBrowser> {
   // 0 while the tree has the focus, 1 while the list has it.
   int GetFocusedPane() const { return m_iFocusedPane; }
 
+  // Showing the panel the first time fills the tree's root level and lists the root view.
+  BOOL Show(BOOL bShow, BOOL bActivate, HWND hWndInsertAfter) override;
   LRESULT OnCreate(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnPaint(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -119,6 +121,7 @@ class CDlgFileBrowser : public CEkFrame<CDlgFileBrowser> {
   std::unique_ptr<CBrowserListRows> m_pRows;   // the list as the listings' target, while the widgets exist
   std::unique_ptr<CFolderTreeNodes> m_pNodes;  // the tree as the growth rules' target, while the widgets exist
   CEkEasyTree::Node* m_pDesktop = nullptr;     // the tree's top node (the desktop, no path)
+  BOOL m_bRootFilled = FALSE;                  // the root level and root view have been read once
   CDlgPlayList* m_pPlayList = nullptr;         // not owned
   CEkFrameWnd* m_pControlBar = nullptr;        // not owned
   CEkEasyWnd* m_pRepeating = nullptr;          // the scroll button whose repeat timer runs; null when idle

@@ -18,7 +18,9 @@ class CFolderWalk {
 
   void Collect(const std::u16string& folder) {
     if (Full() || !DriveExists(folder) || !FirstVisit(folder)) return;
-    const std::vector<FolderEntry> entries = ReadFolderEntries(folder);
+    // By name, so that a batch that fills up keeps the same files whatever order the folder lists them in.
+    std::vector<FolderEntry> entries = ReadFolderEntries(folder);
+    SortEntriesByName(entries);
     for (const FolderEntry& entry : entries) {
       if (Full()) return;
       if (IsPlainFolder(entry)) Collect(folder + u"\\" + entry.m_strName);

@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <string_view>
 
-std::vector<FolderEntry> ReadFolderEntries(const std::u16string& folder) {
+std::vector<FolderEntry> ReadFolderEntries(const std::u16string& folder, bool foldersOnly) {
   std::vector<FolderEntry> entries;
   WIN32_FIND_DATA data;
-  HANDLE find = FindFirstFile((folder + u"\\*.*").c_str(), &data);
+  HANDLE find = FindFirstFileEx((folder + u"\\*.*").c_str(), FindExInfoBasic, &data,
+                                foldersOnly ? FindExSearchLimitToDirectories : FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) return entries;
   do {
     std::u16string_view name(data.cFileName);
@@ -20,6 +21,15 @@ std::vector<FolderEntry> ReadFolderEntries(const std::u16string& folder) {
   } while (FindNextFile(find, &data));
   FindClose(find);
   return entries;
+}
+
+bool NameBefore(const std::u16string& a, const std::u16string& b) {
+  return kestu::CompareNoCaseAZ(std::u16string_view(a), std::u16string_view(b)) < 0;
+}
+
+void SortEntriesByName(std::vector<FolderEntry>& entries) {
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const FolderEntry& a, const FolderEntry& b) { return NameBefore(a.m_strName, b.m_strName); });
 }
 
 bool IsPlainFolder(const FolderEntry& entry) {

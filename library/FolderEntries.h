@@ -11,8 +11,13 @@ struct FolderEntry {
   DWORD m_dwAttributes;      // FILE_ATTRIBUTE_*
 };
 
-// The entries of "<folder>\*.*" in the file system's order; empty when the folder cannot be read.
-std::vector<FolderEntry> ReadFolderEntries(const std::u16string& folder);
+// The entries of "<folder>\*.*" in the file system's order, which is arbitrary; empty when the folder cannot be
+// read. With foldersOnly, only folders and links, and the files are passed over without being looked up.
+std::vector<FolderEntry> ReadFolderEntries(const std::u16string& folder, bool foldersOnly = false);
+// The order in which the scanning rules take names: by text without regard to the case of A to Z.
+bool NameBefore(const std::u16string& a, const std::u16string& b);
+// Puts entries in that order; equal names keep their order.
+void SortEntriesByName(std::vector<FolderEntry>& entries);
 // A folder that walks may enter: a directory that is not a link to somewhere else.
 bool IsPlainFolder(const FolderEntry& entry);
 // A file the media library shows and collects: not a folder or link, a media ending, and a path that a play

@@ -9,11 +9,15 @@
 
 namespace {
 
-// Takes as many names as the list has room for, in the file system's order, sorts them and appends them.
+// Takes as many names as the list has room for, the first in name order, sorts them and appends them. The
+// folder's own order is arbitrary, so the cut is made by name, choosing in one pass rather than sorting all.
 void AppendGroup(IBrowserList& list, const std::u16string& folder, std::vector<std::u16string> names, int kind,
                  BOOL ascending) {
   const size_t room = static_cast<size_t>(std::max(0, kBrowserListCapacity - list.GetRowCount()));
-  if (names.size() > room) names.resize(room);
+  if (names.size() > room) {
+    std::nth_element(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(room), names.end(), NameBefore);
+    names.resize(room);
+  }
   SortByTextNoCase(names, ascending != FALSE);
   for (const auto& name : names)
     if (!list.AppendRow(name, folder + u"\\" + name, kind)) break;

@@ -22,17 +22,25 @@ bool HasChildWithText(IFolderTree& tree, Node node, const std::u16string& text) 
 }  // namespace
 
 void ExpandFolderNode(IFolderTree& tree, Node node, const std::u16string& folder, BOOL open, BOOL sort) {
+  // Only the folder's own subfolders go when they vanish: the desktop node also holds the documents folder, which
+  // the program does not make before a photograph goes into it.
+  const std::u16string inside = folder + u"\\";
   std::vector<Node> gone;
   for (Node child = tree.GetFirstChild(node); child; child = tree.GetNextSibling(child)) {
     const std::u16string* path = tree.GetPath(child);
-    if (path && !path->empty() && GetFileAttributes(path->c_str()) == INVALID_FILE_ATTRIBUTES) gone.push_back(child);
+    if (path && path->starts_with(inside) && GetFileAttributes(path->c_str()) == INVALID_FILE_ATTRIBUTES)
+      gone.push_back(child);
   }
   for (Node child : gone) tree.DeleteNode(child);
 
   tree.SetHasSubfolders(node, HasSubfolders(folder));
   if (DriveExists(folder)) {
-    for (const FolderEntry& entry : ReadFolderEntries(folder)) {
-      if (!IsPlainFolder(entry) || HasChildWithText(tree, node, entry.m_strName)) continue;
+    std::vector<FolderEntry> folders = ReadFolderEntries(folder, true);
+    std::erase_if(folders, [](const FolderEntry& entry) { return !IsPlainFolder(entry); });
+    // New children come in name order even where the node is not sorted afterwards (the desktop's).
+    SortEntriesByName(folders);
+    for (const FolderEntry& entry : folders) {
+      if (HasChildWithText(tree, node, entry.m_strName)) continue;
       const std::u16string path = folder + u"\\" + entry.m_strName;
       if (!tree.AppendChild(node, entry.m_strName, &path, HasSubfolders(path))) break;
     }

@@ -8,7 +8,8 @@ ShellFolder Folder(int csidl, bool withPath) {
   ShellFolder folder;
   WCHAR text[MAX_PATH] = {};
   if (kestu::GetSpecialFolderDisplayName(csidl, text, MAX_PATH)) folder.m_strName = text;
-  if (withPath && SHGetSpecialFolderPath(nullptr, text, csidl, TRUE)) folder.m_strPath = text;
+  // The library only reads these folders, so a missing one is not made (it lists as empty).
+  if (withPath && SHGetSpecialFolderPath(nullptr, text, csidl, FALSE)) folder.m_strPath = text;
   return folder;
 }
 

@@ -10,7 +10,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -18,12 +17,20 @@
 namespace kestu {
 namespace {
 
+// A search reads its folder as the caller asks for entries, so the first entry of a folder of 100,000 files
+// costs one read of the folder, not 100,000 look-ups.
 class CFindObject : public CKernelObject {
  public:
+  ~CFindObject() override {
+    if (m_pDir) closedir(m_pDir);
+  }
   bool ClosedByCloseHandle() const override { return false; }
 
-  std::vector<WIN32_FIND_DATA> m_entries;  // every match, read at FindFirstFile
-  size_t m_next = 0;                        // the entry FindNextFile returns next
+  DIR* m_pDir = nullptr;                  // the open folder, read on at each FindNextFile
+  std::u16string m_strPattern;            // the name pattern of the last component
+  bool m_bFoldersOnly = false;            // skip what the folder's own entry type shows is no folder
+  std::vector<WIN32_FIND_DATA> m_dots;    // "." and ".." still to report (never more than two)
+  size_t m_nextDot = 0;                   // the entry of m_dots reported next
 };
 
 // Windows wildcards: '*' any run, '?' one unit, letters A to Z in either case. A final ".*" also matches
@@ -70,8 +77,45 @@ bool Fill(WIN32_FIND_DATA& data, const std::u16string& name, DWORD attributes, c
 }  // namespace
 }  // namespace kestu
 
+namespace kestu {
+namespace {
+
+// The entry types that are certainly no folder and no link; the rest need a look at the entry itself.
+bool CannotBeFolder(unsigned char type) { return type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN; }
+
+// The next entry of the search into data; false at the end of the folder.
+bool NextEntry(CFindObject& find, WIN32_FIND_DATA& data) {
+  if (find.m_nextDot < find.m_dots.size()) {
+    data = find.m_dots[find.m_nextDot++];
+    return true;
+  }
+  while (dirent* entry = readdir(find.m_pDir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    if (find.m_bFoldersOnly && CannotBeFolder(entry->d_type)) continue;
+    std::u16string name = FileNameToWide(entry->d_name);
+    if (!Matches(find.m_strPattern, name)) continue;
+    struct stat st;
+    DWORD attributes = AttributesOfPath(entry->d_name, &st, dirfd(find.m_pDir));
+    if (attributes == INVALID_FILE_ATTRIBUTES) continue;  // vanished while listing
+    if (find.m_bFoldersOnly && !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) continue;
+    if (Fill(data, name, attributes, st)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+}  // namespace kestu
+
 HANDLE FindFirstFile(LPCWSTR pattern, WIN32_FIND_DATA* data) {
-  if (!pattern || !data) {
+  return FindFirstFileEx(pattern, FindExInfoStandard, data, FindExSearchNameMatch, nullptr, 0);
+}
+
+HANDLE FindFirstFileEx(LPCWSTR pattern, FINDEX_INFO_LEVELS level, void* output, FINDEX_SEARCH_OPS search,
+                       void* filter, DWORD flags) {
+  auto* data = static_cast<WIN32_FIND_DATA*>(output);
+  const bool knownLevel = level == FindExInfoStandard || level == FindExInfoBasic;
+  const bool knownSearch = search == FindExSearchNameMatch || search == FindExSearchLimitToDirectories;
+  if (!pattern || !data || !knownLevel || !knownSearch || filter || flags) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
@@ -100,59 +144,24 @@ HANDLE FindFirstFile(LPCWSTR pattern, WIN32_FIND_DATA* data) {
     return INVALID_HANDLE_VALUE;
   }
   auto find = std::make_shared<kestu::CFindObject>();
-  std::vector<WIN32_FIND_DATA> entries;
-  while (dirent* entry = readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    std::u16string name = kestu::FileNameToWide(entry->d_name);
-    if (!kestu::Matches(namePattern, name)) continue;
-    struct stat st;
-    DWORD attributes = kestu::AttributesOfPath(entry->d_name, &st, dirfd(dir));
-    if (attributes == INVALID_FILE_ATTRIBUTES) continue;  // vanished while listing
-    WIN32_FIND_DATA d;
-    if (kestu::Fill(d, name, attributes, st)) entries.push_back(d);
-  }
-  closedir(dir);
-  // NTFS lists in the order of the upper-cased names ("B" before "_a"); do the same so listings are stable.
-  // The records are large, so an order of indexes is sorted and the records are moved once.
-  auto upper = [](WCHAR c) { return (c >= u'a' && c <= u'z') ? static_cast<WCHAR>(c - u'a' + u'A') : c; };
-  std::vector<size_t> order(entries.size()), length(entries.size());
-  for (size_t i = 0; i < order.size(); ++i) {
-    order[i] = i;
-    length[i] = kestu::WideLength(entries[i].cFileName);
-  }
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    const WCHAR* x = entries[a].cFileName;
-    const WCHAR* y = entries[b].cFileName;
-    return std::lexicographical_compare(x, x + length[a], y, y + length[b],
-                                        [&](WCHAR p, WCHAR q) { return upper(p) < upper(q); });
-  });
-  std::vector<WIN32_FIND_DATA> sorted;
-  sorted.reserve(entries.size());
-  for (size_t i : order) sorted.push_back(entries[i]);
-  entries = std::move(sorted);
+  find->m_pDir = dir;
+  find->m_strPattern = namePattern;
+  find->m_bFoldersOnly = search == FindExSearchLimitToDirectories;
   // A folder other than a drive's root starts with "." and "..", as Windows lists them.
   auto root = kestu::DriveRootFolder(folderPart.size() >= 2 && folderPart[1] == u':' ? folderPart[0] : folderPart[4]);
-  bool isRoot = root && *root == *folder;
-  if (!isRoot) {
+  if (!(root && *root == *folder)) {
     std::string parent = folder->substr(0, folder->rfind('/'));
     const std::pair<const char16_t*, std::string> dots[] = {{u".", *folder}, {u"..", parent.empty() ? "/" : parent}};
-    std::vector<WIN32_FIND_DATA> head;
     for (const auto& [name, path] : dots) {
       struct stat st;
       if (!kestu::Matches(namePattern, name) || stat(path.c_str(), &st) != 0) continue;
-      WIN32_FIND_DATA d;
-      kestu::Fill(d, name, FILE_ATTRIBUTE_DIRECTORY, st);
-      head.push_back(d);
+      kestu::Fill(find->m_dots.emplace_back(), name, FILE_ATTRIBUTE_DIRECTORY, st);
     }
-    entries.insert(entries.begin(), head.begin(), head.end());
   }
-  if (entries.empty()) {
+  if (!kestu::NextEntry(*find, *data)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  find->m_entries = std::move(entries);
-  *data = find->m_entries[0];
-  find->m_next = 1;
   SetLastError(ERROR_SUCCESS);
   return kestu::RegisterKernelObject(find);
 }
@@ -163,11 +172,10 @@ BOOL FindNextFile(HANDLE handle, WIN32_FIND_DATA* data) {
     SetLastError(find ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  if (find->m_next >= find->m_entries.size()) {
+  if (!kestu::NextEntry(*find, *data)) {
     SetLastError(ERROR_NO_MORE_FILES);
     return FALSE;
   }
-  *data = find->m_entries[find->m_next++];
   return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Folder enumeration in the Windows way: "folder\*.*" lists every entry, "." and ".." first in a folder
-// that is not a drive's root.
+// that is not a drive's root, then the rest in the file system's own order (as FAT lists them: callers that
+// show names in order sort what they keep). Entries are read from the folder as they are asked for.
 
 #include "platform/sys/Files.h"
 
@@ -21,6 +22,14 @@ struct WIN32_FIND_DATA {
 // names without a dot too. Returns INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when nothing matches and
 // ERROR_PATH_NOT_FOUND when the folder does not exist.
 HANDLE FindFirstFile(LPCWSTR pattern, WIN32_FIND_DATA* data);
+
+enum FINDEX_INFO_LEVELS { FindExInfoStandard = 0, FindExInfoBasic = 1 };  // the same here: no short names
+enum FINDEX_SEARCH_OPS { FindExSearchNameMatch = 0, FindExSearchLimitToDirectories = 1 };
+// FindFirstFile with a search kind. FindExSearchLimitToDirectories gives only folders and links (their
+// attributes tell which), passing over the other entries without looking them up where the file system
+// tells an entry's kind. data is a WIN32_FIND_DATA; filter must be null and flags 0.
+HANDLE FindFirstFileEx(LPCWSTR pattern, FINDEX_INFO_LEVELS level, void* data, FINDEX_SEARCH_OPS search,
+                       void* filter, DWORD flags);
 // FALSE with ERROR_NO_MORE_FILES at the end.
 BOOL FindNextFile(HANDLE find, WIN32_FIND_DATA* data);
 BOOL FindClose(HANDLE find);

@@ -96,13 +96,14 @@ BOOL GetSpecialFolderDisplayName(int csidl, LPWSTR name, DWORD size) {
 
 BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int csidl, BOOL create) {
   (void)owner;
-  (void)create;  // Windows always has these folders, so they are made whether asked or not
   if (!path) return FALSE;
   path[0] = 0;
   auto facts = kestu::Facts(csidl);
   if (!facts || facts->path.empty()) return FALSE;
+  // A folder is made only for a caller that is about to write into it: a program that merely looks at the
+  // desktop leaves no empty folder behind in the user's home.
   struct stat st;
-  if (stat(facts->path.c_str(), &st) != 0) {
+  if (create && stat(facts->path.c_str(), &st) != 0) {
     const std::string& folder = facts->path;
     for (size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1))
       mkdir(folder.substr(0, at).c_str(), 0755);

@@ -13,8 +13,9 @@ inline constexpr int CSIDL_DESKTOPDIRECTORY = 0x0010;
 inline constexpr int CSIDL_DRIVES = 0x0011;
 inline constexpr int CSIDL_APPDATA = 0x001A;
 
-// Writes the folder's Windows path into path (MAX_PATH units) and returns TRUE. A missing documents, desktop or
-// application data folder is created, since Windows always has one. CSIDL_DRIVES has no path: FALSE and empty text.
+// Writes the folder's Windows path into path (MAX_PATH units) and returns TRUE. With create, a missing documents,
+// desktop or application data folder is made (with its parents); without, the path is given whether or not the
+// folder exists yet. CSIDL_DRIVES has no path: FALSE and empty text.
 BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int csidl, BOOL create);
 
 namespace kestu {

@@ -268,6 +268,25 @@ TEST_F(CameraControllerTest, ResolutionChangeWhileRecordingFinishesTheClip) {
   EXPECT_FALSE(NoticeShown());
 }
 
+// The camera makes its folders, the documents folder among them, only when a photograph or clip goes into them.
+TEST_F(CameraControllerTest, TheFoldersAreMadeWithTheFirstPhotographOrClip) {
+  const std::filesystem::path documents = std::filesystem::path(CameraFolder()).parent_path().parent_path();
+  std::filesystem::remove_all(documents);
+  OpenFrames();
+  StartAndSettle(1);
+  EXPECT_FALSE(std::filesystem::exists(documents));
+  m_movie->TakePhoto();
+  NextFrame();
+  EXPECT_EQ(CountFiles(CameraFolder(), ".jpg"), 1);
+
+  std::filesystem::remove_all(documents);
+  m_movie->StartRecording();
+  NextFrame();
+  NextFrame();
+  m_movie->StopRecording();
+  EXPECT_EQ(CountFiles(CameraFolder(), ".avi"), 1);
+}
+
 TEST_F(CameraControllerTest, UnwritableFolderLosesTheFilesButNotTheCamera) {
   // "My Kestu" is a file, so neither folder can be made and nothing can be written below it.
   std::filesystem::remove_all(std::filesystem::path(CameraFolder()).parent_path());

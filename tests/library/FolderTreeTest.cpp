@@ -111,15 +111,20 @@ TEST_F(LibraryTest, TheRootHoldsDocumentsTheComputerAndTheDesktopFolders) {
   auto desktop = SpecialFolderLinuxPath(CSIDL_DESKTOP);
   ASSERT_TRUE(desktop);
   std::filesystem::remove_all(*desktop);
-  Make(*desktop, {"zed/", "Alpha/", "song.mp3"});
+  Make(*desktop, {"zed/", "Alpha/", "song.mp3", "mid/", "Beta/", "yak/"});
+  // A documents folder that does not exist yet is shown all the same, and is not made by looking.
+  const std::string documents = *SpecialFolderLinuxPath(CSIDL_PERSONAL);
+  std::filesystem::remove_all(documents);
   PlainTree tree;
   tree.AppendChild(&tree.m_root, u"stale", nullptr, FALSE);
   RebuildTreeRoot(tree, &tree.m_root);
+  EXPECT_FALSE(std::filesystem::exists(documents));
   EXPECT_EQ(tree.m_selections, 1);
   EXPECT_TRUE(tree.m_root.open);
   const Texts texts = PlainTree::Texts(tree.m_root);
-  // The desktop's folders come in the file system's order, unsorted.
-  EXPECT_EQ(texts, (Texts{DocumentsFolder().m_strName, ComputerFolder().m_strName, u"Alpha", u"zed"}));
+  // The desktop's folders come in name order, whatever order the file system gives them in.
+  EXPECT_EQ(texts, (Texts{DocumentsFolder().m_strName, ComputerFolder().m_strName, u"Alpha", u"Beta", u"mid", u"yak",
+                          u"zed"}));
   PlainTree::TreeNode& computer = *tree.m_root.children[1];
   EXPECT_EQ(*computer.path, u"");
   EXPECT_TRUE(computer.hasSubfolders);

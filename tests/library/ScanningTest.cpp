@@ -124,7 +124,8 @@ TEST_F(LibraryTest, AListingStopsAtTheListsCapacity) {
   ListFolder(list, &path, FALSE, FALSE);
   ASSERT_EQ(list.GetRowCount(), kBrowserListCapacity);
   EXPECT_EQ(list.m_rows[10].text, u"sub");
-  // The first files the folder gives fill the room, then they are sorted (descending here).
+  // The first files by name fill the room, whatever order the folder gives them in, then they are sorted
+  // (descending here).
   EXPECT_EQ(list.m_rows[11].text, u"f10988.mp3");
   EXPECT_EQ(list.m_rows.back().text, u"f10000.mp3");
 }

@@ -1,5 +1,6 @@
 // The file browser in a whole program run (headless host, manual clock): F8 brings the play list panel, its
-// Add the browser, Esc returns to the play list, and F8 there closes it and gives the control bar back.
+// Add the browser, Esc returns to the play list, and F8 there closes it and gives the control bar back; the
+// desktop is read when the browser first opens, and no user folder is made by looking.
 #include "frames/CWFrameControlBar.h"
 #include "frames/CWFrameMovie.h"
 #include "frames/CkestuCamWnd.h"
@@ -7,6 +8,7 @@
 #include "library/CDlgPlayList.h"
 #include "platform/host/Host.h"
 #include "platform/host/TestDriver.h"
+#include "platform/sys/SpecialFolders.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "tests/support/ProgramRun.h"
@@ -14,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +60,41 @@ TEST(FileBrowserProgramTest, ThePlayListsAddOpensTheBrowserAndF8GivesTheControlB
   EXPECT_EQ(g_playListDlg->GetReopenFlag(), 0);
   EXPECT_TRUE(IsWindowVisible(g_controlBar->m_hWnd));
   EXPECT_EQ(run.Stop(), 0);
+}
+
+std::vector<std::u16string> ListTexts(const CEkEasyList& list) {
+  std::vector<std::u16string> texts;
+  for (int row = 0; row < list.GetCount(); ++row) texts.push_back(list.GetItemTexts(row)[0]);
+  return texts;
+}
+
+TEST(FileBrowserProgramTest, TheDesktopIsReadAtTheFirstOpeningAndNoUserFolderIsMade) {
+  const std::string desktop = *kestu::SpecialFolderLinuxPath(CSIDL_DESKTOP);
+  const std::string documents = *kestu::SpecialFolderLinuxPath(CSIDL_PERSONAL);
+  std::filesystem::remove_all(desktop);
+  std::filesystem::remove_all(documents);
+  kestu::test::ProgramRun run;
+  ASSERT_TRUE(g_playListDlg && g_fileBrowser && g_movieFrame);
+  EXPECT_FALSE(std::filesystem::exists(desktop));
+  EXPECT_FALSE(std::filesystem::exists(documents));
+  // The start read no desktop: the tree holds its top node only.
+  EXPECT_EQ(g_fileBrowser->m_pTree->GetVisibleCount(), 1);
+
+  // What the desktop holds when the browser first opens is what it shows.
+  std::filesystem::create_directories(desktop + "/Films");
+  std::ofstream(desktop + "/clip.avi") << "x";
+  Key(g_movieFrame->m_hWnd, VK_F8);
+  RECT rc{};
+  GetWindowRect(g_playListDlg->m_hWnd, &rc);
+  run.TapWidget(rc, g_playListDlg->m_pAdd);
+  ASSERT_TRUE(IsWindowVisible(g_fileBrowser->m_hWnd));
+  const std::vector<std::u16string> texts = ListTexts(*g_fileBrowser->m_pList);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[2], u"Films");
+  EXPECT_EQ(texts[3], u"clip.avi");
+  EXPECT_EQ(g_fileBrowser->m_pTree->GetVisibleCount(), 4);  // the desktop, documents, the computer, Films
+  EXPECT_EQ(run.Stop(), 0);
+  EXPECT_FALSE(std::filesystem::exists(documents));
 }
 
 }  // namespace

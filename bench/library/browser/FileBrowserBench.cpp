@@ -1,11 +1,13 @@
 // The file browser on real folders: opening it on a folder of 1,000 media files up to the composed screen
-// (the tap that selects the folder reads it, lists it and paints the list), and a drive arriving: from the
+// (the tap that selects the folder reads it, lists it and paints the list), the same tap on the documents
+// folder holding 100 to 100,000 media files (the list shows the first 1,000), and a drive arriving: from the
 // mount table file changing, through the layer's watcher thread and the device notification, to the tree
 // built again and composed on the screen.
 #include "app/AppGlobals.h"
 #include "foundation/FoundationGlobals.h"
 #include "library/CDlgFileBrowser.h"
 #include "library/CDlgPlayList.h"
+#include "library/ShellFolders.h"
 #include "platform/base/PlatformConfig.h"
 #include "platform/base/WideText.h"
 #include "platform/devices/DeviceNotification.h"
@@ -20,12 +22,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +39,8 @@ constexpr RECT kPanelRect = {0, 60, 800, 480};
 struct Browser {
   std::string home;
   std::string table;
+  std::string documents;
+  int documentFiles = 0;  // "track NNNNNN.mp3" files 0 .. documentFiles-1 are in the documents folder
   std::unique_ptr<CDlgPlayList> playList;
   std::unique_ptr<CDlgFileBrowser> browser;
 
@@ -51,6 +58,8 @@ struct Browser {
     std::filesystem::create_directories(desktop + "/music");
     std::filesystem::create_directories(desktop + "/other");
     std::filesystem::create_directories(home + "/share/films");
+    documents = *kestu::SpecialFolderLinuxPath(CSIDL_PERSONAL);
+    std::filesystem::create_directories(documents);
     for (int i = 0; i < 1000; ++i) std::ofstream(desktop + "/music/track " + std::to_string(1000 + i) + ".mp3") << "x";
     std::filesystem::create_directories(home + "/app");
     kestu::WideCopy(g_appFolder, MAX_PATH, u"C:\\app");
@@ -76,6 +85,21 @@ struct Browser {
     std::ofstream(table + ".new") << "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
                                   << (share ? "40 1 0:60 / " + home + "/share rw - nfs4 server:/share rw\n" : "");
     std::filesystem::rename(table + ".new", table);
+  }
+  // Makes the documents folder hold exactly count media files. New ones are made in a shuffled order, so
+  // that the folder's own order is not the order of the names.
+  void FillDocuments(int count) {
+    auto name = [&](int i) {
+      char text[32];
+      std::snprintf(text, sizeof text, "/track %06d.mp3", i);
+      return documents + text;
+    };
+    for (; documentFiles > count; --documentFiles) std::filesystem::remove(name(documentFiles - 1));
+    std::vector<int> fresh;
+    for (int i = documentFiles; i < count; ++i) fresh.push_back(i);
+    std::shuffle(fresh.begin(), fresh.end(), std::mt19937(count));
+    for (int i : fresh) std::ofstream(name(i)) << "x";
+    documentFiles = std::max(documentFiles, count);
   }
   int TreeIndex(const std::u16string& text) {
     for (int i = 0; i < browser->m_pTree->GetVisibleCount(); ++i)
@@ -122,6 +146,28 @@ void BM_OpenBrowserOnAFolderOf1000MediaFiles(benchmark::State& state) {
   }
 }
 
+void BM_ListTheDocumentsFolderOfNMediaFiles(benchmark::State& state) {
+  Browser& b = TheBrowser();
+  const int count = static_cast<int>(state.range(0));
+  b.FillDocuments(count);
+  b.browser->Show(TRUE, 1, HWND_NOTOPMOST);
+  kestu::test::PumpUntilIdle();
+  const int documents = b.TreeIndex(DocumentsFolder().m_strName), other = b.TreeIndex(u"other");
+  for (auto _ : state) {
+    b.TapNode(documents);
+    kestu::Compositor::Get().Update(nullptr);
+    state.PauseTiming();
+    if (b.browser->m_pList->GetCount() != std::min(count, 1000)) state.SkipWithError("the folder was not listed");
+    // A tap elsewhere in between, so the next tap on the documents is no double tap.
+    b.TapNode(other);
+    kestu::Compositor::Get().Update(nullptr);
+    state.ResumeTiming();
+  }
+  b.browser->Show(FALSE, 0, HWND_NOTOPMOST);
+  kestu::test::PumpUntilIdle();
+  b.FillDocuments(0);
+}
+
 void BM_DriveArrivalToTheRebuiltTreeOnScreen(benchmark::State& state) {
   Browser& b = TheBrowser();
   b.browser->Show(TRUE, 1, HWND_NOTOPMOST);
@@ -141,6 +187,15 @@ void BM_DriveArrivalToTheRebuiltTreeOnScreen(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OpenBrowserOnAFolderOf1000MediaFiles)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListTheDocumentsFolderOfNMediaFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DriveArrivalToTheRebuiltTreeOnScreen)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

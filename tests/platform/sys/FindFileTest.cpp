@@ -4,6 +4,8 @@
 #include "platform/sys/FindFile.h"
 #include "platform/sys/KernelObject.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <vector>
 
 namespace kestu::test {
@@ -17,10 +19,11 @@ struct Found {
   bool operator==(const Found&) const = default;
 };
 
-std::vector<Found> List(const std::u16string& pattern, DWORD* error = nullptr) {
+std::vector<Found> List(const std::u16string& pattern, DWORD* error = nullptr,
+                        FINDEX_SEARCH_OPS search = FindExSearchNameMatch) {
   std::vector<Found> out;
   WIN32_FIND_DATA data;
-  HANDLE h = FindFirstFile(pattern.c_str(), &data);
+  HANDLE h = FindFirstFileEx(pattern.c_str(), FindExInfoBasic, &data, search, nullptr, 0);
   if (h == INVALID_HANDLE_VALUE) {
     if (error) *error = GetLastError();
     return out;
@@ -32,7 +35,20 @@ std::vector<Found> List(const std::u16string& pattern, DWORD* error = nullptr) {
   return out;
 }
 
-TEST_F(FindFileTest, ListsDotsThenEntriesInNameOrder) {
+// The entries come in the file system's order; "." and ".." stay first, the rest is compared as a set.
+std::vector<Found> DotsThenByName(std::vector<Found> found) {
+  auto rest = std::find_if(found.begin(), found.end(), [](const Found& f) { return f.name != u"." && f.name != u".."; });
+  std::sort(rest, found.end(), [](const Found& a, const Found& b) { return a.name < b.name; });
+  return found;
+}
+
+size_t OpenDescriptors() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+TEST_F(FindFileTest, ListsDotsThenEveryEntryWithItsAttributes) {
   std::u16string folder = MakeFolder("find");
   std::string dir = m_home + "/find";
   std::filesystem::create_directories(dir + "/b");
@@ -40,22 +56,42 @@ TEST_F(FindFileTest, ListsDotsThenEntriesInNameOrder) {
   WriteText(dir + "/c", "");
   WriteText(dir + "/x.MP3", "12345");
   WriteText(dir + "/noext", "");
-  WriteText(dir + "/_first", "");  // after the letters, as NTFS orders by upper case
+  WriteText(dir + "/.hidden", "");
   std::filesystem::create_directory_symlink(dir + "/b", dir + "/loop");
+  std::filesystem::create_symlink(dir + "/c", dir + "/file-link");
+  std::filesystem::create_symlink(dir + "/nothing", dir + "/dangling");
 
   const std::vector<Found> expected = {
-      {u".", FILE_ATTRIBUTE_DIRECTORY},       {u"..", FILE_ATTRIBUTE_DIRECTORY},
-      {u"A", FILE_ATTRIBUTE_DIRECTORY},       {u"b", FILE_ATTRIBUTE_DIRECTORY},
-      {u"c", FILE_ATTRIBUTE_ARCHIVE},         {u"loop", FILE_ATTRIBUTE_REPARSE_POINT},
-      {u"noext", FILE_ATTRIBUTE_ARCHIVE},     {u"x.MP3", FILE_ATTRIBUTE_ARCHIVE},
-      {u"_first", FILE_ATTRIBUTE_ARCHIVE},
+      {u".", FILE_ATTRIBUTE_DIRECTORY},
+      {u"..", FILE_ATTRIBUTE_DIRECTORY},
+      {u".hidden", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN},
+      {u"A", FILE_ATTRIBUTE_DIRECTORY},
+      {u"b", FILE_ATTRIBUTE_DIRECTORY},
+      {u"c", FILE_ATTRIBUTE_ARCHIVE},
+      {u"dangling", FILE_ATTRIBUTE_REPARSE_POINT},
+      {u"file-link", FILE_ATTRIBUTE_ARCHIVE},  // a link to a file is the file
+      {u"loop", FILE_ATTRIBUTE_REPARSE_POINT},
+      {u"noext", FILE_ATTRIBUTE_ARCHIVE},
+      {u"x.MP3", FILE_ATTRIBUTE_ARCHIVE},
   };
-  EXPECT_EQ(List(folder + u"\\*.*"), expected);
-  EXPECT_EQ(List(folder + u"\\*"), expected);
+  EXPECT_EQ(DotsThenByName(List(folder + u"\\*.*")), expected);
+  EXPECT_EQ(DotsThenByName(List(folder + u"\\*")), expected);
   EXPECT_EQ(List(folder + u"\\*.mp3"), (std::vector<Found>{{u"x.MP3", FILE_ATTRIBUTE_ARCHIVE}}));
   EXPECT_EQ(List(folder + u"\\?.mp3").size(), 1u);
   EXPECT_EQ(List(folder + u"\\NOEXT.*").size(), 1u);  // ".*" also matches no ending
   EXPECT_EQ(List(folder + u"\\X.mp3").size(), 1u);    // a plain name, any case
+
+  // Only folders and links: the files are passed over, the links' attributes tell what they are.
+  EXPECT_EQ(DotsThenByName(List(folder + u"\\*.*", nullptr, FindExSearchLimitToDirectories)),
+            (std::vector<Found>{{u".", FILE_ATTRIBUTE_DIRECTORY},
+                                {u"..", FILE_ATTRIBUTE_DIRECTORY},
+                                {u"A", FILE_ATTRIBUTE_DIRECTORY},
+                                {u"b", FILE_ATTRIBUTE_DIRECTORY},
+                                {u"dangling", FILE_ATTRIBUTE_REPARSE_POINT},
+                                {u"loop", FILE_ATTRIBUTE_REPARSE_POINT}}));
+  DWORD error = 0;
+  EXPECT_TRUE(List(folder + u"\\*.mp3", &error, FindExSearchLimitToDirectories).empty());
+  EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
 
   WIN32_FIND_DATA data;
   HANDLE h = FindFirstFile((folder + u"\\x.mp3").c_str(), &data);
@@ -66,6 +102,56 @@ TEST_F(FindFileTest, ListsDotsThenEntriesInNameOrder) {
   EXPECT_TRUE(FindClose(h));
   EXPECT_FALSE(FindNextFile(h, &data));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(FindFileTest, ASearchReadsTheFolderAsItGoesAndLetsItGoAtTheClose) {
+  std::u16string folder = MakeFolder("stream");
+  const std::string dir = m_home + "/stream";
+  for (int i = 0; i < 3000; ++i) WriteText(dir + "/f" + std::to_string(i) + ".mp3", "");
+  const size_t descriptors = OpenDescriptors();
+
+  // Files removed after the search began and before it reached them are not reported: each entry is looked at
+  // when it is asked for, not all of them at the start.
+  WIN32_FIND_DATA data;
+  HANDLE h = FindFirstFile((folder + u"\\*.mp3").c_str(), &data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const std::u16string first = data.cFileName;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename().u16string() != first) std::filesystem::remove(entry.path());
+  EXPECT_FALSE(FindNextFile(h, &data));
+  EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+  EXPECT_TRUE(FindClose(h));
+
+  // A search closed half way, or one that found nothing, keeps no folder open.
+  for (int i = 0; i < 3; ++i) WriteText(dir + "/g" + std::to_string(i) + ".avi", "");
+  for (int round = 0; round < 50; ++round) {
+    h = FindFirstFile((folder + u"\\*.avi").c_str(), &data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(FindNextFile(h, &data));
+    EXPECT_TRUE(FindClose(h));
+    EXPECT_EQ(FindFirstFile((folder + u"\\*.wav").c_str(), &data), INVALID_HANDLE_VALUE);
+  }
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+TEST_F(FindFileTest, TheExtendedSearchRefusesWhatItDoesNotOffer) {
+  std::u16string folder = MakeFolder("refused");
+  WIN32_FIND_DATA data;
+  int filter = 0;
+  const struct {
+    int level, search;
+    void* filter;
+    DWORD flags;
+  } cases[] = {{2, 0, nullptr, 0}, {0, 2, nullptr, 0}, {0, 1, &filter, 0}, {1, 0, nullptr, 2}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindFirstFileEx((folder + u"\\*.*").c_str(), static_cast<FINDEX_INFO_LEVELS>(c.level), &data,
+                              static_cast<FINDEX_SEARCH_OPS>(c.search), c.filter, c.flags),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+  EXPECT_EQ(FindFirstFileEx((folder + u"\\*.*").c_str(), FindExInfoStandard, nullptr, FindExSearchNameMatch,
+                            nullptr, 0),
+            INVALID_HANDLE_VALUE);
 }
 
 TEST_F(FindFileTest, DriveRootsHaveNoDotsAndMissingThingsReportWhy) {

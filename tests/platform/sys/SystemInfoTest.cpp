@@ -57,13 +57,20 @@ TEST_F(SpecialFoldersTest, DocumentsAndDesktopAreTheXdgFoldersOfHome) {
   std::filesystem::remove_all(m_home + "/.config");
   std::filesystem::remove_all(m_home + "/Documents");
   WCHAR path[MAX_PATH], name[MAX_PATH];
+  std::filesystem::remove_all(m_home + "/Desktop");
+  // Asking where a folder is makes nothing; only a caller about to write into it has it made.
   ASSERT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, FALSE));
   EXPECT_EQ(std::u16string(path), u"C:\\Documents");
-  EXPECT_TRUE(std::filesystem::is_directory(m_home + "/Documents"));  // Windows always has one
+  EXPECT_FALSE(std::filesystem::exists(m_home + "/Documents"));
   ASSERT_TRUE(GetSpecialFolderDisplayName(CSIDL_PERSONAL, name, MAX_PATH));
   EXPECT_EQ(std::u16string(name), u"Documents");
   ASSERT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_DESKTOP, FALSE));
   EXPECT_EQ(std::u16string(path), u"C:\\Desktop");
+  EXPECT_FALSE(std::filesystem::exists(m_home + "/Desktop"));
+  ASSERT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, TRUE));
+  EXPECT_EQ(std::u16string(path), u"C:\\Documents");
+  EXPECT_TRUE(std::filesystem::is_directory(m_home + "/Documents"));
+  EXPECT_FALSE(std::filesystem::exists(m_home + "/Desktop"));
 
   // Localised folders named in user-dirs.dirs, with their own names as display names.
   std::filesystem::create_directories(m_home + "/.config");
@@ -72,6 +79,7 @@ TEST_F(SpecialFoldersTest, DocumentsAndDesktopAreTheXdgFoldersOfHome) {
             "XDG_MUSIC_DIR=\"$HOME\"\n");
   ASSERT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, TRUE));
   EXPECT_EQ(std::u16string(path), u"C:\\문서");
+  EXPECT_TRUE(std::filesystem::is_directory(m_home + "/문서"));
   ASSERT_TRUE(GetSpecialFolderDisplayName(CSIDL_DESKTOP, name, MAX_PATH));
   EXPECT_EQ(std::u16string(name), u"바탕 화면");
   std::filesystem::remove_all(m_home + "/.config");
