@@ -3,7 +3,10 @@
 #include "foundation/FoundationGlobals.h"
 
 #include "platform/base/FormatWide.h"
+#include "platform/base/Log.h"
+#include "platform/base/TrustedPath.h"
 #include "platform/base/WideText.h"
+#include "platform/sys/Drives.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/KernelObject.h"
 #include "platform/sys/SpecialFolders.h"
@@ -52,11 +55,29 @@ bool CanWriteIn(const std::u16string& folder) {
   return found->second;
 }
 
+// The settings and play lists beside the program only when nobody but root and the user could have changed that
+// folder or its config folder: another user could otherwise show them a play list of their own, or link config
+// to a folder of theirs and have the user's files written there. Asked once per folder and run, like the trial.
+bool TrustedBeside(const std::u16string& folder) {
+  static std::mutex s_lock;
+  static std::map<std::u16string, bool> s_answers;
+  std::lock_guard lock(s_lock);
+  auto found = s_answers.find(folder);
+  if (found != s_answers.end()) return found->second;
+  const std::u16string config = folder + u"\\config";
+  std::optional<std::string> path = kestu::WindowsToLinuxPath(config);
+  std::string why = path ? kestu::DistrustFolder(*path) : std::string("it has no place on this machine");
+  if (!why.empty())
+    kestu::LogPrint("app", "%s is not used for the settings and play lists (%s); using the user's folder",
+                    kestu::WideToUtf8(config).c_str(), why.c_str());
+  return s_answers.emplace(folder, why.empty()).first->second;
+}
+
 }  // namespace
 
 int GetConfigFolder(WCHAR* output) {
   output[0] = 0;
-  if (g_appFolder[0] && CanWriteIn(g_appFolder)) {
+  if (g_appFolder[0] && CanWriteIn(g_appFolder) && TrustedBeside(g_appFolder)) {
     std::u16string beside = std::u16string(g_appFolder) + u"\\config";
     if (beside.size() >= MAX_PATH) return 0;
     kestu::WideCopy(output, MAX_PATH, beside);

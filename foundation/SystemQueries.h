@@ -8,7 +8,9 @@
 int GetModuleFolder(WCHAR* output);
 
 // The folder of the settings and play lists into output (MAX_PATH characters), without a trailing backslash:
-// "config" in g_appFolder where the user may make files there (a build tree, a portable copy), otherwise
+// "config" in g_appFolder where the user may make files there (a build tree, a portable copy) and nobody but
+// root and the user could have changed that folder or config (no link; one line on standard error otherwise),
+// otherwise
 // "kestuCam" in the user's application data folder (an installed program in a read-only folder). The folder
 // itself is made by whoever writes into it. The trial is made once per folder and run, so every load and save
 // agrees on the folder. 1 on success; 0 leaves empty text.

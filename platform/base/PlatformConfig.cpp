@@ -1,9 +1,11 @@
 #include "platform/base/PlatformConfig.h"
 
 #include "platform/base/RegularFile.h"
+#include "platform/base/TrustedPath.h"
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,10 @@ namespace kestu {
 namespace {
 
 constexpr size_t kMaxConfigBytes = 1u << 20;
+
+// Set in the copies of this file that the device's libraries carry: the program itself says why it does not use
+// a platform.ini beside it, once.
+std::atomic<bool> g_component{false};
 
 using Table = std::map<std::string, std::string>;  // "section.key" in lower case -> value
 
@@ -47,8 +53,9 @@ std::string Trim(std::string_view s) {
 }
 
 std::string ConfigPath() {
+  // The file named by KESTU_PLATFORM is the user's own choice.
   if (const char* env = std::getenv("KESTU_PLATFORM"); env && *env) return env;
-  return ExecutableFolder() + "/platform.ini";
+  return TrustedPlatformIni(ExecutableFolder());
 }
 
 void LoadLocked() {
@@ -57,6 +64,7 @@ void LoadLocked() {
   S().loaded = true;
   // Only a regular file of sensible size: a FIFO or a device named by KESTU_PLATFORM must not hold the start.
   std::string path = ConfigPath();
+  if (path.empty()) return;
   auto text = ReadRegularFile(path, kMaxConfigBytes);
   if (!text && errno != ENOENT)
     std::fprintf(stderr, "kestu: %s is not a readable file of at most %zu bytes; using the defaults\n", path.c_str(),
@@ -77,6 +85,21 @@ void LoadLocked() {
 }
 
 }  // namespace
+
+// The file beside the program says where the photographs, the registry and the runtime files go, so it is taken
+// only when nobody but root and the user could have put it there or changed the folder.
+std::string TrustedPlatformIni(const std::string& folder) {
+  const std::string beside = folder + "/platform.ini";
+  TrustJudgement judged = JudgeTrustedFile(beside);
+  if (!judged.file && judged.why.empty()) return std::string();  // there is none
+  std::string why = judged.file ? DistrustFolder(folder) : judged.why;
+  if (why.empty()) return beside;
+  if (!g_component)
+    std::fprintf(stderr, "kestu: %s is not used (%s); using the defaults\n", beside.c_str(), why.c_str());
+  return std::string();
+}
+
+void PlatformConfigInComponent() { g_component = true; }
 
 std::string ExecutableFolder() {
   char buf[4096];

@@ -21,5 +21,12 @@ void PlatformConfigClearOverrides();
 void PlatformConfigReload();
 // Folder of the running program file, no trailing slash.
 std::string ExecutableFolder();
+// The platform.ini in folder (the program's, when KESTU_PLATFORM names none), if nobody but root and the user
+// could have put it there or changed the folder (JudgeTrustedFile and DistrustFolder, platform/base/TrustedPath.h).
+// Empty text when there is none, or one line on standard error says why it is not used.
+std::string TrustedPlatformIni(const std::string& folder);
+// Called by a separate component (a device library with its own copy of this code) before it reads anything:
+// its copy then leaves the line about an untrusted platform.ini to the program.
+void PlatformConfigInComponent();
 
 }  // namespace kestu

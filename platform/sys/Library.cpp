@@ -3,15 +3,13 @@
 #include "platform/base/Log.h"
 #include "platform/base/PlatformConfig.h"
 #include "platform/base/TextCompare.h"
+#include "platform/base/TrustedPath.h"
 #include "platform/base/WideText.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 
 #include <map>
 #include <mutex>
@@ -57,61 +55,6 @@ std::optional<std::string> SharedObjectName(std::u16string_view name) {
   return FoldedAZ(std::string_view("lib" + base + ".so"));
 }
 
-bool TrustedOwner(const struct stat& st) { return st.st_uid == 0 || st.st_uid == geteuid(); }
-
-// Why an entry is not trusted, or empty: owned by root or the user and writable by no one else; for folders,
-// root's sticky folders are fine too.
-std::string Distrust(const struct stat& st, bool folder) {
-  if (!TrustedOwner(st)) return "belongs to user " + std::to_string(st.st_uid);
-  if (!(st.st_mode & (S_IWGRP | S_IWOTH))) return std::string();
-  if (folder && st.st_uid == 0 && (st.st_mode & S_ISVTX)) return std::string();
-  return st.st_mode & S_IWOTH ? "may be written by anyone" : "may be written by its group";
-}
-
-// Every folder from the root down to folder (a resolved path); why one is not trusted, or empty.
-std::string DistrustFolderChain(const std::string& folder) {
-  std::string at = folder;
-  for (;;) {
-    const char* name = at.empty() ? "/" : at.c_str();
-    struct stat st;
-    if (stat(name, &st) != 0 || !S_ISDIR(st.st_mode)) return std::string("folder ") + name + " cannot be checked";
-    if (std::string why = Distrust(st, true); !why.empty()) return std::string("folder ") + name + " " + why;
-    if (at.empty()) return std::string();
-    at.resize(at.rfind('/'));
-  }
-}
-
-std::optional<std::string> Resolved(const std::string& path) {
-  char buf[PATH_MAX];
-  if (!realpath(path.c_str(), buf)) return std::nullopt;
-  return std::string(buf);
-}
-
-struct Judgement {
-  std::optional<std::string> file;  // the resolved path of a trusted library
-  std::string why;                  // why it is refused; empty when there is nothing at the path
-};
-
-// The rule ssh applies to its own files: whoever could change the file or any folder on its way could make
-// this process run their code.
-Judgement Judge(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return {};
-  if (S_ISLNK(st.st_mode) && !TrustedOwner(st))
-    return {std::nullopt, "the link belongs to user " + std::to_string(st.st_uid)};
-  size_t slash = path.rfind('/');
-  auto where = Resolved(slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash));
-  auto file = Resolved(path);
-  if (!where || !file) return {std::nullopt, "cannot be resolved"};
-  if (std::string why = DistrustFolderChain(*where == "/" ? std::string() : *where); !why.empty())
-    return {std::nullopt, why};
-  if (stat(file->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {std::nullopt, *file + " is not a regular file"};
-  if (std::string why = Distrust(st, false); !why.empty()) return {std::nullopt, *file + " " + why};
-  if (std::string why = DistrustFolderChain(file->substr(0, file->rfind('/'))); !why.empty())
-    return {std::nullopt, why};
-  return {file, std::string()};
-}
-
 std::optional<std::string> Locate(const std::string& wanted) {
   for (const auto& folder : TrustedFolders()) {
     DIR* dir = opendir(folder.c_str());
@@ -120,7 +63,7 @@ std::optional<std::string> Locate(const std::string& wanted) {
     while (dirent* entry = readdir(dir)) {
       if (EqualsNoCaseAZ(std::string_view(entry->d_name), wanted)) {
         std::string path = folder + "/" + entry->d_name;
-        Judgement judged = Judge(path);
+        TrustJudgement judged = JudgeTrustedFile(path);
         if (judged.file) {
           found = judged.file;
           break;
@@ -137,7 +80,7 @@ std::optional<std::string> Locate(const std::string& wanted) {
 
 }  // namespace
 
-std::optional<std::string> TrustedLibraryPath(const std::string& path) { return Judge(path).file; }
+std::optional<std::string> TrustedLibraryPath(const std::string& path) { return JudgeTrustedFile(path).file; }
 
 std::string LoadedLibraryPath(HMODULE module) {
   std::lock_guard<std::mutex> lock(g_libLock);

@@ -6,7 +6,10 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -98,6 +101,62 @@ TEST(SystemQueries, ConfigFolderBesideAWritableProgramElseInTheUsersFolders) {
   EXPECT_EQ(std::u16string(folder), u"C:\\planted\\config");
   std::ifstream victim(home / "victim.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "precious");
+  kestu::WideCopy(g_appFolder, MAX_PATH, saved);
+}
+
+// Another user who may write the program's folder (or owns it, or config in it) could hand the user a play
+// list of theirs, or link config to a folder of theirs and have the user's settings and lists written there:
+// then the files live in the user's own folder, and one line on standard error says why.
+TEST(SystemQueries, ConfigFolderBesideTheProgramOnlyWhenNoOtherUserCouldChangeIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as a second user (uid 65534) needs root";
+  namespace fs = std::filesystem;
+  constexpr uid_t kOther = 65534;
+  enum Config { kAbsent, kOwnFolder, kOthersFolder, kOthersLink, kOwnLink };
+  const struct {
+    const char* name;
+    unsigned mode;     // of the program's folder
+    uid_t owner;       // of the program's folder
+    Config config;
+    bool beside;
+  } cases[] = {
+      {"the user's folder, no config yet", 0755, 0, kAbsent, true},
+      {"the user's folder and config", 0755, 0, kOwnFolder, true},
+      {"a folder anyone may write, config linked by another user", 01777, 0, kOthersLink, false},
+      {"a folder anyone may write, no config yet", 01777, 0, kAbsent, false},
+      {"a folder its group may write", 0775, 0, kOwnFolder, false},
+      {"another user's folder", 0755, kOther, kAbsent, false},
+      {"config of another user", 0755, 0, kOthersFolder, false},
+      {"config a link of the user's", 0755, 0, kOwnLink, false},
+  };
+  const fs::path home = fs::path(kestu::test::TestRoot()) / "home";
+  const fs::path theirs = fs::path(kestu::test::TestRoot()) / "theirs";
+  fs::create_directories(theirs);
+  const std::u16string saved = g_appFolder;
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "shared-" + std::to_string(n++);
+    const fs::path program = home / name;
+    fs::create_directories(program);
+    if (c.config == kOwnFolder || c.config == kOthersFolder) fs::create_directories(program / "config");
+    if (c.config == kOthersFolder) ASSERT_EQ(chown((program / "config").c_str(), kOther, kOther), 0);
+    if (c.config == kOthersLink || c.config == kOwnLink) fs::create_directory_symlink(theirs, program / "config");
+    if (c.config == kOthersLink) ASSERT_EQ(lchown((program / "config").c_str(), kOther, kOther), 0);
+    ASSERT_EQ(chown(program.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(chmod(program.c_str(), c.mode), 0);
+
+    kestu::WideCopy(g_appFolder, MAX_PATH, u"C:\\" + kestu::Utf8ToWide(name));
+    testing::internal::CaptureStderr();
+    WCHAR folder[MAX_PATH] = u"stale";
+    EXPECT_EQ(GetConfigFolder(folder), 1);
+    WCHAR again[MAX_PATH] = u"stale";
+    EXPECT_EQ(GetConfigFolder(again), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::u16string(folder), c.beside ? std::u16string(g_appFolder) + u"\\config" : u"C:\\.config\\kestuCam");
+    EXPECT_EQ(std::u16string(again), std::u16string(folder));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.beside ? 0 : 1) << said;
+  }
+  EXPECT_TRUE(fs::is_empty(theirs)) << "nothing of the user's reaches the other user's folder";
   kestu::WideCopy(g_appFolder, MAX_PATH, saved);
 }
 
