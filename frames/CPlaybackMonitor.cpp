@@ -25,14 +25,16 @@ CPlaybackMonitor::Step CPlaybackMonitor::Check(LONGLONG llPosition, DWORD dwNow,
     m_dwLastProgressTick = dwNow;
     return step;
   }
-  // The last progress tick stays where it was, so the nudges count towards the five seconds. At the end (or
-  // with no known length, where every position is the end) the completion should come by itself; one that
-  // does not come in that time fails too, or a damaged file whose stream stops short would play for ever.
+  // The last progress tick stays where it was, so the nudges count towards the five seconds. A file standing
+  // at its known end has played: its completion is only late. Standing anywhere else (before the end, or
+  // with no known length) it has stopped short, and would otherwise play for ever.
+  const bool atEnd = iDurationSeconds > 0 && iCurrentSeconds >= iDurationSeconds;
   if (static_cast<DWORD>(dwNow - m_dwLastProgressTick) >= kStallFailureMs) {
-    step.kind = Step::kFail;
+    step.kind = atEnd ? Step::kComplete : Step::kFail;
     return step;
   }
-  if (iCurrentSeconds >= iDurationSeconds) return step;
+  // Without a length there is no second half to go back from; the completion or the five seconds decide.
+  if (atEnd || iDurationSeconds <= 0) return step;
   const LONGLONG seconds = llPosition / kUnitsPerSecond;
   LONGLONG nudged = seconds < iDurationSeconds / 2 ? llPosition + kUnitsPerSecond : llPosition - kUnitsPerSecond;
   // A second back from the first second would be a position before the start.

@@ -1,8 +1,9 @@
 #pragma once
 // The movie player's watch over a running file: once a second (every fourth 250 ms tick) it compares the
 // position with the last one seen. A picture that stands still before the end is nudged a second on (back,
-// in the second half of the file) for up to five seconds, then given up; one that stands at the end (or in a
-// file of unknown length) without its completion coming is given up after five seconds too.
+// in the second half of the file) for up to five seconds, then given up; so is one that stands still in a
+// file whose length is not known (yet). One that stands at its known end for five seconds without its
+// completion coming has completed. A position that moves is never given up, known length or not.
 
 #include "platform/base/Types.h"
 
@@ -13,7 +14,7 @@ class CPlaybackMonitor {
  public:
   // What a monitor second decided.
   struct Step {
-    enum Kind { kNone, kNudge, kFail } kind = kNone;
+    enum Kind { kNone, kNudge, kFail, kComplete } kind = kNone;
     LONGLONG llPosition = 0;  // kNudge: where to set the position
     int iSeconds = 0;         // kNudge: that position in whole seconds, within 0 .. duration
   };
@@ -22,6 +23,7 @@ class CPlaybackMonitor {
   void Start(LONGLONG llPosition, DWORD dwNow);
   // Counts one tick; true on every fourth, when the caller reads the position and calls Check.
   bool Due();
+  // iDurationSeconds is 0 while the length is not known.
   Step Check(LONGLONG llPosition, DWORD dwNow, int iCurrentSeconds, int iDurationSeconds);
 
   DWORD GetOpenTick() const { return m_dwOpenTick; }

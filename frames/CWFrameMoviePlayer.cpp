@@ -343,11 +343,13 @@ void CWFrameMovie::OnPlaybackMonitor(HWND hWnd) {
     kestu::ReturnFreeMemory();
     m_bMemoryReturned = TRUE;
   }
+  // A stream without an index learns its length once playing; the seek row and the stall rule follow.
+  if (IsMediaOpen() && m_iDurationSeconds == 0) m_iDurationSeconds = static_cast<int>(m_pPlayer->GetDuration() / kUnitsPerSecond);
   if (IsRunning() && m_monitor.Due()) {
     const CPlaybackMonitor::Step step =
         m_monitor.Check(m_pPlayer->GetPosition(), GetTickCount(), m_iPositionSeconds, m_iDurationSeconds);
-    if (step.kind == CPlaybackMonitor::Step::kFail) {
-      EndOfEntry(TRUE);
+    if (step.kind == CPlaybackMonitor::Step::kFail || step.kind == CPlaybackMonitor::Step::kComplete) {
+      EndOfEntry(step.kind == CPlaybackMonitor::Step::kFail);
       return;
     }
     if (step.kind == CPlaybackMonitor::Step::kNudge) {

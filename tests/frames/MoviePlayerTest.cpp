@@ -417,26 +417,30 @@ TEST_F(MoviePlayerTest, TheFloatingIconIsARoundedButtonThatPassesThePlaybackKeys
 
 std::string StepText(const CPlaybackMonitor::Step& step) {
   if (step.kind == CPlaybackMonitor::Step::kFail) return "fail";
+  if (step.kind == CPlaybackMonitor::Step::kComplete) return "done";
   if (step.kind == CPlaybackMonitor::Step::kNudge) return std::string("+").append(std::to_string(step.iSeconds));
   return "-";
 }
 
 TEST(PlaybackMonitor, StallsAreNudgedForFiveSecondsThenFail) {
-  // Positions (tenths of a second) the player reports at each monitor second, from a start at 0.
+  // Positions (tenths of a second) the player reports at each monitor second, from a start at 0; a length
+  // of 0 is one not known (yet).
   struct Case {
     const char* name;
     int duration;
     std::vector<int> positions;
-    std::vector<std::string> steps;  // "-", "+<s>" nudged to second s, "fail"
+    std::vector<std::string> steps;  // "-", "+<s>" nudged to second s, "fail", "done" (completed)
   } cases[] = {
       {"moving", 10, {10, 20, 30}, {"-", "-", "-"}},
       {"stall in the first half goes on", 10, {20, 20, 30, 30}, {"-", "+3", "+4", "-"}},
       {"stall in the second half goes back", 10, {70, 70}, {"-", "+6"}},
       {"no position before the start", 1, {5, 5}, {"-", "+0"}},
       {"at the end nothing is a stall", 10, {100, 100}, {"-", "-"}},
-      {"an end that never completes fails", 10, {100, 100, 100, 100, 100, 100}, {"-", "-", "-", "-", "-", "fail"}},
+      {"standing at the known end completes", 10, {100, 100, 100, 100, 100, 100}, {"-", "-", "-", "-", "-", "done"}},
       {"unknown length, standing still", 0, {0, 0, 0, 0, 0}, {"-", "-", "-", "-", "fail"}},
-      {"unknown length, moving", 0, {10, 20, 30, 40, 50, 60}, {"-", "-", "-", "-", "-", "-"}},
+      {"unknown length, standing after moving", 0, {10, 20, 20, 20, 20, 20, 20}, {"-", "-", "-", "-", "-", "-", "fail"}},
+      {"unknown length, moving past five seconds", 0, {10, 20, 30, 40, 50, 60, 70, 80}, {"-", "-", "-", "-", "-", "-", "-", "-"}},
+      {"unknown length, moving slowly", 0, {10, 10, 10, 10, 20, 20, 20, 20, 30}, {"-", "-", "-", "-", "-", "-", "-", "-", "-"}},
   };
   for (const Case& c : cases) {
     CPlaybackMonitor monitor;
