@@ -112,6 +112,8 @@ class CWFrameControlBar : public CEkFrame<CWFrameControlBar>, public IPlaybackFr
   void ChooseResolution(int row);
   void OnPlaybackClick(CEkEasyWnd* pressed, int x);
   void SeekTo(int x);
+  // The seek row's widgets: the bar, its thumb and the two time boxes at its ends.
+  bool IsSeekRowWidget(const CEkEasyWnd* pWidget) const;
   // The window region: the whole bar while media is open, else the lower band only.
   void ShowSeekRow(BOOL bShow);
   // Play shown and pause hidden, or the reverse, and the shown one drawn.

@@ -141,9 +141,15 @@ void CWFrameControlBar::OnPlaybackClick(CEkEasyWnd* pressed, int x) {
     TogglePlayPause();
   } else if (pressed == m_pStop) {
     if (g_playListPanel) g_playListPanel->StopAndRemember(FALSE, TRUE);
-  } else if (pressed == m_pSeekBar || pressed == m_pSeekThumb) {
+  } else if (IsSeekRowWidget(pressed)) {
     SeekTo(x);
   }
+}
+
+bool CWFrameControlBar::IsSeekRowWidget(const CEkEasyWnd* pWidget) const {
+  // The time boxes count as the bar's ends, so a tap anywhere on the row seeks (to the start or the end).
+  return pWidget && (pWidget == m_pSeekBar || pWidget == m_pSeekThumb || pWidget == m_pPositionBox ||
+                     pWidget == m_pPositionText || pWidget == m_pDurationBox || pWidget == m_pDurationText);
 }
 
 // ---- seeking ----
@@ -182,8 +188,7 @@ LRESULT CWFrameControlBar::OnLButtonDown(HWND hWnd, UINT message, WPARAM wParam,
 
 LRESULT CWFrameControlBar::OnMouseMove(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CEkFrameWnd::OnMouseMove(hWnd, message, wParam, lParam);
-  if (s_mouseState != 0 && m_pPressed && (m_pPressed == m_pSeekBar || m_pPressed == m_pSeekThumb))
-    SeekTo(GET_X_LPARAM(lParam));
+  if (s_mouseState != 0 && IsSeekRowWidget(m_pPressed)) SeekTo(GET_X_LPARAM(lParam));
   if (s_mouseState != 0 && m_pPressed && (m_pPressed == m_pVolume || m_pPressed == m_pVolumeLevel))
     SetVolumeFromTap(GET_X_LPARAM(lParam));
   return 0;

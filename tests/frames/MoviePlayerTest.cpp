@@ -386,6 +386,14 @@ TEST_F(MoviePlayerTest, TheSeekRowIsInSightWhileMediaIsOpenAndATapSeeks) {
   EXPECT_EQ(m_movie->m_iPositionSeconds, 50);
   EXPECT_TRUE(kestu::SaveScreenPng("screenshots/frames-seek-row-playing.png"));
   EXPECT_EQ(m_bar->m_pSeekThumb->m_rcLocal.left, (660 - 8) / 2);
+  // The whole width of the row takes taps: the time boxes at its ends seek to the start and the end.
+  TapBar(POINT{30, 8});
+  EXPECT_EQ(m_movie->m_iPositionSeconds, 0);
+  TapBar(POINT{728, 8});
+  EXPECT_EQ(m_movie->m_iPositionSeconds, 100);
+  TapBar(POINT{400, 8});
+  TapBar(POINT{765, 8});
+  EXPECT_EQ(m_movie->m_iPositionSeconds, 100);
   m_bar->StopPlayback(FALSE);
   kestu::test::RunFor(300);
   EXPECT_EQ(kestu::test::ScreenPixel(400, kBarRect.top + 8), 0u) << "out of sight again";
