@@ -369,6 +369,47 @@ TEST_F(TouchControls, TheCameraComesBackWhenTheListPlaysToItsEnd) {
   EXPECT_TRUE(OnBar(g_controlBar->m_pShutter));
 }
 
+TEST_F(TouchControls, AFileThatBreaksOffWhilePlayingIsNamedAndTheListComesBack) {
+  kestu::PlatformConfigOverride("media", "sync", "off");
+  Start();
+  AddEntries({{kClip, "cut.mp4"}});
+  g_settings.SetPlayMode(1);  // REPEAT ALL: a one-entry list that fails stops at once
+  ASSERT_EQ(g_playListPanel->PlayEntry(0, 0), 1);
+  // Cut off in its middle while it plays, as when the card it is on goes: it ends in an error.
+  const fs::path cut = m_media / "cut.mp4";
+  fs::resize_file(cut, fs::file_size(cut) / 2);
+  Sleep(1001);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (g_movieFrame->IsMediaOpen() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kestu::test::RunFor(10);
+    kestu::test::PumpUntilIdle();
+  }
+  ASSERT_FALSE(g_movieFrame->IsMediaOpen()) << "the cut file did not end";
+  ASSERT_TRUE(Visible(g_notice));
+  EXPECT_EQ(Narrow(g_notice->GetText()), "Cannot play cut.mp4");
+  EXPECT_TRUE(Visible(g_playListDlg)) << "stopped on a failure: the list, not an empty movie area";
+}
+
+TEST_F(TouchControls, PlayWithNothingToPlayOpensTheList) {
+  Start();
+  AddEntries({{kClip, "a.mp4"}});
+  Play(0);
+  TapOn(g_controlBar, g_controlBar->m_pStop);
+  ASSERT_TRUE(OnBar(g_controlBar->m_pPlay));
+  // Play starts the list's cursor entry again ...
+  TapOn(g_controlBar, g_controlBar->m_pPlay);
+  EXPECT_TRUE(g_movieFrame->IsMediaOpen());
+  if (g_mainWindow->GetViewMode() != 0) g_mainWindow->StepViewMode();
+  TapOn(g_controlBar, g_controlBar->m_pStop);
+  // ... and with the list emptied there is nothing to start: the list opens to choose from.
+  ASSERT_TRUE(g_playListDlg->Store().ClearCurrentList());
+  kestu::test::RunFor(6000);
+  TapOn(g_controlBar, g_controlBar->m_pPlay);
+  EXPECT_FALSE(g_movieFrame->IsMediaOpen());
+  EXPECT_TRUE(Visible(g_playListDlg));
+}
+
 TEST_F(TouchControls, PanelsCanPutANoticeOnTheScreen) {
   Start("none");
   ASSERT_NE(g_playbackFrames, nullptr);
