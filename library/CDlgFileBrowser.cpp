@@ -393,7 +393,9 @@ void CDlgFileBrowser::AddMarkedRows() {
   if (marked == 0) return;
 
   PlayListStore& store = m_pPlayList->Store();
-  const int room = CPlayList::kCapacity - store.GetCurrent().GetCount();
+  // The walk goes on past what the list can take, up to another list's worth, so that the store can say how
+  // many files it left out.
+  const int room = 2 * CPlayList::kCapacity - store.GetCurrent().GetCount();
   std::vector<PlayListFile> batch;
   for (int row = 0; row < m_pList->GetCount() && static_cast<int>(batch.size()) < room; ++row) {
     if (!m_pList->GetItemCheck(row)) continue;

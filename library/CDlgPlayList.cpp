@@ -7,8 +7,11 @@
 #include "library/CDlgUserList.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Styles.h"
+#include "platform/base/FormatWide.h"
 #include "platform/win/Window.h"
 #include "toolkit/ScreenUtil.h"
+
+#include <algorithm>
 #include "toolkit/SkinWidgets.h"
 
 namespace {
@@ -35,6 +38,8 @@ CEkEasyList* MakeListWidget() {
   list->m_hBmpMarker = LoadBitmap(g_hInstance, 10017);
   list->m_hBmpMarkerMask = LoadBitmap(g_hInstance, 10018);
   list->InsertColumn(0, 266, 0, u"");
+  list->SetCapacity(CPlayList::kCapacity);
+  list->m_bScrollIndicator = TRUE;
   // The rows' entries belong to the store, so the widget frees nothing of them.
   list->m_pfnRelease = nullptr;
   return list;
@@ -67,9 +72,64 @@ void CDlgPlayList::Build(HWND hWnd) {
   m_pRemove = AddSkinButton(g_hInstance, m_pRoot.get(), 13006, false);
   m_pRemoveAll = AddSkinButton(g_hInstance, m_pRoot.get(), 13008, false);
   m_pUserLists = AddSkinButton(g_hInstance, m_pRoot.get(), 13010, false);
+  // On the bar's skin, left of the buttons.
+  m_pLabel = AddWidget(m_pBarLeft, new CEkEasyText(u"", RGB(233, 233, 233), g_language.FontFace, 14, 400, 0, 0, 0));
+  m_pLabel->m_bParentBack = TRUE;
+  m_pLabel->m_nFormat = 4;
+  // In the cursor row's colours, over the foot of the list, above everything else.
+  m_pNotice = AddWidget(m_pRoot.get(), new CEkEasyText(u"", RGB(233, 233, 233), g_language.FontFace, 14, 700, 0, 0, 0));
+  m_pNotice->m_crBack = RGB(45, 94, 172);
+  m_pNotice->m_bParentBack = FALSE;
+  m_pNotice->m_nFormat = 5;
+  m_pNotice->m_bShow = FALSE;
   m_pView = std::make_unique<CPlayListWidgets>(m_store, m_pLists);
   m_pView->SetWindow(hWnd);
+  m_pView->m_onListChanged = [this](int list) {
+    if (list == m_store.GetCurrentList()) RefreshLabel();
+  };
+  m_pView->m_onLeftOut = [this](int, int count) {
+    ShowNotice(kestu::FormatWideString("%d File(s) not added: the list is full (%d)", count, CPlayList::kCapacity));
+  };
   m_store.SetView(m_pView.get());
+}
+
+void CDlgPlayList::RefreshLabel() {
+  if (!m_pLabel) return;
+  const int list = m_store.GetCurrentList();
+  m_pLabel->SetText(CDlgUserList::RowLabel(list, m_store.GetList(list).GetCount()).c_str());
+  if (m_hWnd && IsWindowVisible(m_hWnd)) m_pLabel->Draw(m_hWnd, nullptr);
+}
+
+void CDlgPlayList::ShowNotice(const std::u16string& text) {
+  if (!m_pNotice || !m_hWnd) return;
+  m_pNotice->SetText(text.c_str());
+  m_pNotice->m_bShow = TRUE;
+  if (IsWindowVisible(m_hWnd)) m_pNotice->Draw(m_hWnd, nullptr);
+  SetTimer(m_hWnd, kNoticeTimer, kNoticeMs, nullptr);
+}
+
+void CDlgPlayList::HideNotice() {
+  if (m_hWnd) KillTimer(m_hWnd, kNoticeTimer);
+  if (!m_pNotice || !m_pNotice->m_bShow) return;
+  m_pNotice->m_bShow = FALSE;
+  // The notice lay over the list's foot; the list draws that area again.
+  CEkEasyList* list = CurrentWidget();
+  if (list && m_hWnd && IsWindowVisible(m_hWnd)) list->Draw(m_hWnd, nullptr);
+}
+
+void CDlgPlayList::TellUnloaded() {
+  const int list = m_store.GetCurrentList();
+  const int unloaded = m_store.GetUnloadedCount(list);
+  if (unloaded <= 0 || m_unloadedTold[list]) return;
+  m_unloadedTold[list] = TRUE;
+  ShowNotice(kestu::FormatWideString("LIST (%d): %d File(s) not loaded, the list holds %d", list, unloaded,
+                                     CPlayList::kCapacity));
+}
+
+BOOL CDlgPlayList::Show(BOOL bShow, BOOL bActivate, HWND hWndInsertAfter) {
+  const BOOL result = CEkFrameWnd::Show(bShow, bActivate, hWndInsertAfter);
+  if (bShow) TellUnloaded();
+  return result;
 }
 
 void CDlgPlayList::Clear() {
@@ -78,6 +138,7 @@ void CDlgPlayList::Clear() {
   m_pLists.fill(nullptr);
   m_pBarLeft = m_pBarRight = nullptr;
   m_pClose = m_pAdd = m_pRemove = m_pRemoveAll = m_pUserLists = nullptr;
+  m_pLabel = m_pNotice = nullptr;
   CEkFrameWnd::Clear();
 }
 
@@ -95,6 +156,9 @@ void CDlgPlayList::Layout(int width, int height) {
   MoveButton(m_pRemove, width - 233, height - 47, 56, 38);
   MoveButton(m_pRemoveAll, width - 294, height - 47, 56, 38);
   MoveButton(m_pUserLists, width - 355, height - 47, 56, 38);
+  // The bar left of the buttons names the list (in the bar's coordinates).
+  m_pLabel->Move(8, 0, std::max(0, width - 355 - 16), kBarHeight);
+  m_pNotice->Move(0, std::max(0, barTop - kNoticeHeight), width, std::min(barTop, kNoticeHeight));
 }
 
 LRESULT CDlgPlayList::OnCreate(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -118,6 +182,10 @@ LRESULT CDlgPlayList::OnDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
 LRESULT CDlgPlayList::OnTimer(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (wParam == kResumeTimer) {
     RememberPosition();
+    return 0;
+  }
+  if (wParam == kNoticeTimer) {
+    HideNotice();
     return 0;
   }
   if (wParam != kMarqueeTimer) return CEkFrameWnd::OnTimer(hWnd, message, wParam, lParam);
@@ -371,6 +439,8 @@ void CDlgPlayList::OnClick(HWND hWnd, UINT message, int x, int y) {
       m_pUserList->MarkUserList(m_store.GetCurrentList(), FALSE, nullptr);
     }
     HideTo(m_pUserList);
+  } else if (pressed == m_pNotice) {
+    HideNotice();
   } else if (pressed == CurrentWidget()) {
     ClickList(hWnd, message, x, y);
   }
@@ -437,8 +507,7 @@ LRESULT CDlgPlayList::OnMouseMove(HWND hWnd, UINT message, WPARAM wParam, LPARAM
 
 LRESULT CDlgPlayList::OnKeyDown(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   s_heldKey = static_cast<UINT>(wParam);
-  const CPlayList& rows = m_store.GetCurrent();
-  const int cursor = rows.GetCursor();
+  const int cursor = m_store.GetCurrent().GetCursor();
   switch (wParam) {
     case VK_TAB:
       if (g_playbackFrames) g_playbackFrames->NextAudioStream(1);
@@ -450,9 +519,13 @@ LRESULT CDlgPlayList::OnKeyDown(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
       if (HWND target = GetKeyTarget()) PostMessage(target, message, wParam, lParam);
       break;
     case VK_UP:
-    case VK_DOWN: {
-      const int row = cursor + (wParam == VK_UP ? -1 : 1);
-      if (cursor < 0 || row < 0 || row >= rows.GetCount()) break;
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT: {
+      const int row = KeyRow(wParam);
+      if (row < 0 || row == cursor) break;
       m_store.SetCursor(row);
       if (CEkEasyList* list = m_pClose ? CurrentWidget() : nullptr) list->Draw(hWnd, nullptr);
       break;
@@ -461,6 +534,31 @@ LRESULT CDlgPlayList::OnKeyDown(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
       break;
   }
   return 0;
+}
+
+int CDlgPlayList::KeyRow(WPARAM key) const {
+  const CPlayList& rows = m_store.GetCurrent();
+  const int cursor = rows.GetCursor();
+  const int last = rows.GetCount() - 1;
+  if (cursor < 0) return -1;
+  const CEkEasyList* list = m_pClose ? CurrentWidget() : nullptr;
+  const int page = list ? std::max(1, list->GetPageSlots()) : 1;
+  switch (key) {
+    case VK_UP:
+      return cursor > 0 ? cursor - 1 : -1;
+    case VK_DOWN:
+      return cursor < last ? cursor + 1 : -1;
+    case VK_HOME:
+      return 0;
+    case VK_END:
+      return last;
+    case VK_PRIOR:
+      return std::max(0, cursor - page);
+    case VK_NEXT:
+      return std::min(last, cursor + page);
+    default:
+      return -1;
+  }
 }
 
 LRESULT CDlgPlayList::OnKeyUp(HWND, UINT message, WPARAM wParam, LPARAM lParam) {

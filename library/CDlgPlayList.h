@@ -8,11 +8,13 @@
 #include "library/PlaybackLinks.h"
 #include "toolkit/CEkEasyButton.h"
 #include "toolkit/CEkEasyList.h"
+#include "toolkit/CEkEasyText.h"
 #include "toolkit/CEkFrameWnd.h"
 
 #include <array>
 #include <memory>
 #include <set>
+#include <string>
 
 class CDlgUserList;
 
@@ -22,6 +24,10 @@ class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
   // While an entry plays, its position is written into it this often, so a power loss loses little of it.
   static constexpr UINT kResumeTimer = 901;
   static constexpr UINT kResumeEveryMs = 30000;
+  // A notice over the list's foot (a batch that did not fit, a file longer than the list) goes after this.
+  static constexpr UINT kNoticeTimer = 902;
+  static constexpr UINT kNoticeMs = 4000;
+  static constexpr int kNoticeHeight = 44;
   static constexpr int kBarHeight = 57;
 
   CDlgPlayList();
@@ -45,6 +51,10 @@ class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
   void EndOfEntry(BOOL bFailed) override;
   int StepEntry(int iDirection) override;
   int GetReopenFlag() override { return m_iReopen; }
+  // Showing the panel also says, once a run, that the list shown has entries it could not load.
+  BOOL Show(BOOL bShow, BOOL bActivate, HWND hWndInsertAfter) override;
+  // Shows the text over the list's foot for kNoticeMs.
+  void ShowNotice(const std::u16string& text);
   void SetReopenFlag(int iReopen) override { m_iReopen = iReopen; }
 
   // Stops the entry that ended and starts the next one the play mode names. 1 when another entry started.
@@ -67,6 +77,8 @@ class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
   CEkEasyButton* m_pRemove = nullptr;
   CEkEasyButton* m_pRemoveAll = nullptr;
   CEkEasyButton* m_pUserLists = nullptr;
+  CEkEasyText* m_pLabel = nullptr;   // which list is shown and its count, on the bar
+  CEkEasyText* m_pNotice = nullptr;  // hidden unless a notice is up
 
  protected:
   void Build(HWND hWnd) override;
@@ -93,6 +105,11 @@ class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
   void HideTo(CEkFrameWnd* next);
   // Enter, or a double tap on the cursor row: play it and go to the video.
   void PlayChosen(int row, BOOL keepVideo);
+  // Home, End, Page Up, Page Down, Up and Down: the row the key moves the cursor to, or -1 for none.
+  int KeyRow(WPARAM key) const;
+  void RefreshLabel();
+  void HideNotice();
+  void TellUnloaded();
 
   PlayListStore m_store;
   std::unique_ptr<CPlayListWidgets> m_pView;  // shows the store in m_pLists while the widgets exist
@@ -105,6 +122,7 @@ class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
   int m_iFailuresInRow = 0;                   // entries that failed one after another since the last good end
   std::set<int> m_failedRows;                 // the rows among them
   int m_iTriedRow = -1;                       // row the last automatic advance tried to start, -1 = none
+  std::array<BOOL, PlayListStore::kListCount> m_unloadedTold{};  // the not-loaded notice was shown this run
 };
 
 inline CDlgPlayList*& g_playListDlg = CDlgPlayList::s_pThis;

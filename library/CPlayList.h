@@ -13,7 +13,7 @@
 
 class CPlayList {
  public:
-  static constexpr int kCapacity = 1000;
+  static constexpr int kCapacity = 10000;
 
   int GetCount() const { return static_cast<int>(m_rows.size()); }
   // Null outside the rows.

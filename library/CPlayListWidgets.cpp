@@ -29,6 +29,7 @@ void CPlayListWidgets::OnPlayListChanged(int list, int scrollRow) {
   // The cursor comes into view; the mark only when it is the row to be seen (a row that starts playing).
   if (model.GetCursor() >= 0) widget.SetCursor(m_hWnd, nullptr, model.GetCursor(), FALSE);
   widget.SetMark(m_hWnd, nullptr, model.GetMark(), scrollRow >= 0 && scrollRow == model.GetMark());
+  if (m_onListChanged) m_onListChanged(list);
 }
 
 void CPlayListWidgets::OnPlayListSelected(int list, BOOL repaint) {
@@ -37,4 +38,9 @@ void CPlayListWidgets::OnPlayListSelected(int list, BOOL repaint) {
   if (list < 0 || list >= PlayListStore::kListCount || !m_lists[list]) return;
   m_lists[list]->Show(TRUE, FALSE, nullptr);
   if (repaint && m_hWnd) m_lists[list]->Draw(m_hWnd, nullptr);
+  if (m_onListChanged) m_onListChanged(list);
+}
+
+void CPlayListWidgets::OnEntriesLeftOut(int list, int count) {
+  if (m_onLeftOut) m_onLeftOut(list, count);
 }

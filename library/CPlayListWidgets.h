@@ -7,6 +7,7 @@
 #include "toolkit/CEkEasyList.h"
 
 #include <array>
+#include <functional>
 
 class CPlayListWidgets : public IPlayListView {
  public:
@@ -17,6 +18,12 @@ class CPlayListWidgets : public IPlayListView {
 
   void OnPlayListChanged(int list, int scrollRow) override;
   void OnPlayListSelected(int list, BOOL repaint) override;
+  void OnEntriesLeftOut(int list, int count) override;
+
+  // The panel's own part: called after the rows or the choice of list changed (its label), and when a batch
+  // did not fit (its notice).
+  std::function<void(int list)> m_onListChanged;
+  std::function<void(int list, int count)> m_onLeftOut;
 
   // The entry a widget row shows, null outside the rows.
   static PlayListEntry* RowEntry(const CEkEasyList& widget, int row);

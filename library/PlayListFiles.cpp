@@ -25,7 +25,8 @@ std::u16string Line(const char* format, int value) { return kestu::FormatWideStr
 
 }  // namespace
 
-int ReadPlayListFile(const WCHAR* path, CPlayList& list, int* pSavedCursor, int* pSavedMark) {
+int ReadPlayListFile(const WCHAR* path, CPlayList& list, int* pSavedCursor, int* pSavedMark,
+                     std::vector<std::u16string>* pUnloaded) {
   int cursor = 0, mark = -1;
   auto onLine = [&](std::u16string_view line) {
     const std::vector<std::u16string_view> fields = Fields(line);
@@ -34,11 +35,16 @@ int ReadPlayListFile(const WCHAR* path, CPlayList& list, int* pSavedCursor, int*
       else if (kestu::EqualsNoCaseAZ(fields[0], u"_play_idx_")) mark = ParseStoredNumber(fields[1]);
       return;
     }
-    if (fields.size() < 4 || list.GetCount() >= CPlayList::kCapacity) return;
+    if (fields.size() < 4) return;
     std::u16string name(fields[1]);
     std::u16string entryPath = std::u16string(fields[0]) + u"\\" + name;
     // A hand-made line may name a path the player cannot take; it is skipped like any other bad line.
     if (!PathFitsPlayList(entryPath, name)) return;
+    if (list.GetCount() >= CPlayList::kCapacity) {
+      // Not shown, but the user's still: it goes back into the file behind the list's own entries.
+      if (pUnloaded) pUnloaded->emplace_back(line);
+      return;
+    }
     auto entry = std::make_unique<PlayListEntry>();
     entry->m_strPath = std::move(entryPath);
     entry->m_iResume = ParseStoredNumber(fields[2]);
@@ -50,9 +56,9 @@ int ReadPlayListFile(const WCHAR* path, CPlayList& list, int* pSavedCursor, int*
   return 1;
 }
 
-std::vector<std::u16string> PlayListFileLines(const CPlayList& list) {
+std::vector<std::u16string> PlayListFileLines(const CPlayList& list, const std::vector<std::u16string>* pUnloaded) {
   std::vector<std::u16string> lines;
-  lines.reserve(list.GetCount() + 3);
+  lines.reserve(list.GetCount() + 3 + (pUnloaded ? pUnloaded->size() : 0));
   for (int row = 0; row < list.GetCount(); ++row) {
     const PlayListEntry* entry = list.GetEntry(row);
     if (!entry) continue;
@@ -63,6 +69,7 @@ std::vector<std::u16string> PlayListFileLines(const CPlayList& list) {
     line.append(path, 0, folderLength).append(1, u'|').append(name).append(Line("|%d|-1", entry->m_iResume));
     lines.push_back(std::move(line));
   }
+  if (pUnloaded) lines.insert(lines.end(), pUnloaded->begin(), pUnloaded->end());
   lines.push_back(Line("|_list_idx_|%d", list.GetCursor()));
   lines.push_back(Line("|_play_idx_|%d", list.GetMark()));
   lines.push_back(Line("|_scrl_idx_|%d", 0));

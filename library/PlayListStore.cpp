@@ -53,9 +53,10 @@ int PlayListStore::LoadPlayList(int list) {
   m_listStates[list] = kUnchanged;
   CPlayList& rows = m_lists[list];
   rows.DeleteAllItems();
+  m_unloaded[list].clear();
   int savedCursor = 0, savedMark = -1;
   const std::u16string path = PlayListPath(list);
-  const int opened = ReadPlayListFile(path.c_str(), rows, &savedCursor, &savedMark);
+  const int opened = ReadPlayListFile(path.c_str(), rows, &savedCursor, &savedMark, &m_unloaded[list]);
   m_keptUnread[list] = !opened && StoredFileExists(path.c_str());
   if (m_keptUnread[list]) ReportKept(path);
   int scrollRow = -1;
@@ -77,7 +78,7 @@ int PlayListStore::SavePlayList(int list) {
   if (m_listStates[list] < kChanged) return 1;
   if (m_keptUnread[list]) return 0;
   CreateDirectory(ConfigFolder().c_str(), nullptr);
-  if (!WriteStoredLines(PlayListPath(list).c_str(), PlayListFileLines(m_lists[list]))) return 0;
+  if (!WriteStoredLines(PlayListPath(list).c_str(), PlayListFileLines(m_lists[list], &m_unloaded[list]))) return 0;
   m_listStates[list] = kUnchanged;
   return 1;
 }
@@ -124,9 +125,14 @@ void PlayListStore::SaveChanged() {
 int PlayListStore::AppendEntries(const std::vector<PlayListFile>& files, int playing) {
   CPlayList& rows = GetCurrent();
   const int oldCount = rows.GetCount();
-  for (size_t i = 0; i < files.size() && rows.GetCount() < CPlayList::kCapacity; ++i) {
+  m_iLeftOut = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
     const PlayListFile& file = files[i];
     if (!PathFitsPlayList(file.m_strPath, file.m_strName)) continue;
+    if (rows.GetCount() >= CPlayList::kCapacity) {
+      ++m_iLeftOut;
+      continue;
+    }
     auto entry = std::make_unique<PlayListEntry>();
     entry->m_strPath = file.m_strPath;
     rows.InsertItem(-1, file.m_strName, std::move(entry));
@@ -139,6 +145,7 @@ int PlayListStore::AppendEntries(const std::vector<PlayListFile>& files, int pla
   rows.SortItems(TRUE, oldCount, -1);
   const int scrollRow = rows.SetCursor(oldCount);
   Changed(m_iCurrentList, scrollRow);
+  if (m_iLeftOut > 0 && m_pView) m_pView->OnEntriesLeftOut(m_iCurrentList, m_iLeftOut);
   SelectList(m_iCurrentList, FALSE);
   Reshuffle();
   return playing >= 0 && rows.GetMark() >= oldCount ? rows.GetMark() : -1;
@@ -188,8 +195,9 @@ int PlayListStore::RemoveCursorEntry() {
 
 int PlayListStore::ClearCurrentList() {
   CPlayList& rows = GetCurrent();
-  if (rows.GetCount() == 0) return 0;
+  if (rows.GetCount() == 0 && m_unloaded[m_iCurrentList].empty()) return 0;
   rows.DeleteAllItems();
+  m_unloaded[m_iCurrentList].clear();
   Changed(m_iCurrentList, -1);
   SelectList(m_iCurrentList, TRUE);
   SetListChanged(m_iCurrentList);

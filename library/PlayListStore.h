@@ -21,6 +21,8 @@ class IPlayListView {
   virtual void OnPlayListChanged(int list, int scrollRow) = 0;
   // The list became the current one: show only it, painting it at once when repaint is 1.
   virtual void OnPlayListSelected(int list, BOOL repaint) = 0;
+  // Files of a batch for the list were left out because it was full.
+  virtual void OnEntriesLeftOut(int list, int count) = 0;
 };
 
 class PlayListStore {
@@ -53,12 +55,18 @@ class PlayListStore {
   // Changes reach the files within the delay of the first one (off: only the saves above write).
   void EnableTimedSave(BOOL enabled) { m_timedSave.Enable(enabled); }
   BOOL IsSavePending() const { return m_timedSave.IsPending(); }
+  // Entries of the list's file beyond the list's capacity: not loaded, but written back behind the list's own
+  // entries at every save, so a file is never cut short. Remove all drops them with the rest.
+  int GetUnloadedCount(int list) const { return static_cast<int>(m_unloaded[Clamp(list)].size()); }
+  // Files the last AppendEntries left out because the list was full.
+  int GetLeftOutCount() const { return m_iLeftOut; }
   // Whether the list's file / the index file was there at load but could not be read.
   BOOL IsKeptUnread(int list) const { return m_keptUnread[Clamp(list)]; }
   BOOL IsIndexKeptUnread() const { return m_bIndexKeptUnread; }
 
   // Appends a batch of files to the current list and sorts the batch by name; rows already there stay put.
-  // Files whose paths a list cannot keep are left out, and so is what does not fit. The cursor goes to the
+  // Files whose paths a list cannot keep are left out, and so is what does not fit (counted, and told to the
+  // view). The cursor goes to the
   // first added row. When playing is an index into files, that file's row also becomes the playing mark and
   // keeps it through the sort. Returns the playing row, or -1.
   int AppendEntries(const std::vector<PlayListFile>& files, int playing = -1);
@@ -73,6 +81,7 @@ class PlayListStore {
   int GetCurrentList() const { return m_iCurrentList; }
   CPlayList& GetList(int list) { return m_lists[Clamp(list)]; }
   CPlayList& GetCurrent() { return m_lists[m_iCurrentList]; }
+  const CPlayList& GetCurrent() const { return m_lists[m_iCurrentList]; }
   int GetListState(int list) const { return m_listStates[Clamp(list)]; }
   // Starting playback of an entry counts as a change, so that its resume position is saved.
   void SetListChanged(int list);
@@ -109,6 +118,8 @@ class PlayListStore {
   int m_iShufflePosition = 0;                      // read position in m_shuffle
   unsigned int m_uRandomState = 1;                 // state of the shuffle's generator, never reseeded
   IPlayListView* m_pView = nullptr;                // told of changes; not owned, may be null
+  std::array<std::vector<std::u16string>, kListCount> m_unloaded;  // entry lines past the capacity
+  int m_iLeftOut = 0;                              // files the last AppendEntries could not take
   std::array<BOOL, kListCount> m_keptUnread{};     // the list's file was there but unreadable: never written
   BOOL m_bIndexKeptUnread = FALSE;                 // the same for the index file
   std::vector<std::u16string> m_indexLines;        // the index file's text as last written

@@ -46,8 +46,9 @@ CEkEasyList::CEkEasyList()
       m_nColumnCount(0),
       m_nHeaderHeight(24),
       m_pfnRelease(nullptr),
-      m_nCount(0),
-      m_rows{} {}
+      m_bScrollIndicator(0),
+      m_nMaxRows(kMaxRows),
+      m_pszTextsOut{} {}
 
 CEkEasyList::~CEkEasyList() {
   DeleteAllItems();
@@ -106,14 +107,12 @@ BOOL CEkEasyList::SetColumnWidth(int column, int width) {
 }
 
 BOOL CEkEasyList::InsertItem(int index, const WCHAR* pszText) {
-  if (m_nCount >= kMaxRows || index > m_nCount) return 0;
-  if (index < 0) index = m_nCount;
-  std::memmove(&m_rows[index + 1], &m_rows[index], sizeof(Row) * static_cast<size_t>(m_nCount - index));
-  Row& row = m_rows[index];
-  row = Row{};
-  row.m_pszTexts[0] = CopyWideText(pszText);
-  row.m_nIcon = -1;
-  ++m_nCount;
+  const int count = GetCount();
+  if (count >= m_nMaxRows || index > count) return 0;
+  if (index < 0) index = count;
+  Row row;
+  row.m_pszText = CopyWideText(pszText);
+  m_rows.insert(m_rows.begin() + index, std::move(row));
   if (m_nCursor < 0)
     m_nCursor = 0;
   else if (index <= m_nCursor)
@@ -125,20 +124,21 @@ BOOL CEkEasyList::InsertItem(int index, const WCHAR* pszText) {
 
 void CEkEasyList::FreeRow(Row& row) {
   if (m_pfnRelease) m_pfnRelease(&row);
-  for (WCHAR*& text : row.m_pszTexts) {
-    delete[] text;
-    text = nullptr;
+  delete[] row.m_pszText;
+  row.m_pszText = nullptr;
+  if (row.m_pMore) {
+    for (int c = 0; c < kMaxColumns; ++c) delete[] row.m_pMore[c];
+    row.m_pMore.reset();
   }
 }
 
 BOOL CEkEasyList::DeleteItem(int index) {
-  if (m_nCount <= 0 || index >= m_nCount) return 0;
+  if (m_rows.empty() || index >= GetCount()) return 0;
   if (index < 0) index = m_nCursor < 0 ? 0 : m_nCursor;
   m_nMarquee = 0;
   FreeRow(m_rows[index]);
-  std::memmove(&m_rows[index], &m_rows[index + 1], sizeof(Row) * static_cast<size_t>(m_nCount - index - 1));
-  m_rows[--m_nCount] = Row{};
-  if (index < m_nCursor || m_nCursor >= m_nCount) --m_nCursor;
+  m_rows.erase(m_rows.begin() + index);
+  if (index < m_nCursor || m_nCursor >= GetCount()) --m_nCursor;
   if (index < m_nMark)
     --m_nMark;
   else if (index == m_nMark)
@@ -148,12 +148,9 @@ BOOL CEkEasyList::DeleteItem(int index) {
 }
 
 void CEkEasyList::DeleteAllItems() {
-  for (int i = m_nCount - 1; i >= 0; --i) {
-    FreeRow(m_rows[i]);
-    m_rows[i] = Row{};
-  }
+  for (int i = GetCount() - 1; i >= 0; --i) FreeRow(m_rows[i]);
+  m_rows.clear();
   // The slots stay: they describe the widget's geometry, not its rows.
-  m_nCount = 0;
   m_nTop = 0;
   m_nVisibleRows = 0;
   m_nCursor = m_nMark = -1;
@@ -161,40 +158,52 @@ void CEkEasyList::DeleteAllItems() {
 }
 
 BOOL CEkEasyList::SetItemText(int index, int column, const WCHAR* pszText) {
-  if (index < 0 || index >= m_nCount || column < 0 || column > kMaxColumns) return 0;
-  WCHAR*& text = m_rows[index].m_pszTexts[column];
+  if (index < 0 || index >= GetCount() || column < 0 || column > kMaxColumns) return 0;
+  Row& row = m_rows[index];
   WCHAR* copy = CopyWideText(pszText);
+  if (column == 0) {
+    delete[] row.m_pszText;
+    row.m_pszText = copy;
+    return 1;
+  }
+  if (!row.m_pMore) row.m_pMore = std::make_unique<WCHAR*[]>(kMaxColumns);  // all null
+  WCHAR*& text = row.m_pMore[column - 1];
   delete[] text;
   text = copy;
   return 1;
 }
 
+const WCHAR* CEkEasyList::ColumnText(const Row& row, int column) {
+  if (column == 0) return row.m_pszText;
+  return row.m_pMore && column <= kMaxColumns ? row.m_pMore[column - 1] : nullptr;
+}
+
 BOOL CEkEasyList::SetItemData(int index, LPARAM value) {
-  if (index < 0 || index >= m_nCount) return 0;
+  if (index < 0 || index >= GetCount()) return 0;
   m_rows[index].m_lParam = value;
   return 1;
 }
 
 BOOL CEkEasyList::SetItemIcon(int index, int icon) {
-  if (index < 0 || index >= m_nCount) return 0;
+  if (index < 0 || index >= GetCount()) return 0;
   m_rows[index].m_nIcon = icon;
   return 1;
 }
 
 BOOL CEkEasyList::SetItemCheck(int index, BOOL checked) {
-  if (index < 0 || index >= m_nCount) return 0;
+  if (index < 0 || index >= GetCount()) return 0;
   m_rows[index].m_bChecked = checked ? 1 : 0;
   return 1;
 }
 
 BOOL CEkEasyList::ToggleItemCheck(int index) {
-  if (index < 0 || index >= m_nCount) return 0;
+  if (index < 0 || index >= GetCount()) return 0;
   m_rows[index].m_bChecked = m_rows[index].m_bChecked ? 0 : 1;
   return 1;
 }
 
 const CEkEasyList::Row* CEkEasyList::GetItem(int index) const {
-  return index >= 0 && index < m_nCount ? &m_rows[index] : nullptr;
+  return index >= 0 && index < GetCount() ? &m_rows[index] : nullptr;
 }
 
 LPARAM CEkEasyList::GetItemData(int index) const {
@@ -214,31 +223,34 @@ BOOL CEkEasyList::GetItemCheck(int index) const {
 
 WCHAR* const* CEkEasyList::GetItemTexts(int index) const {
   const Row* row = GetItem(index);
-  return row ? row->m_pszTexts : nullptr;
+  if (!row) return nullptr;
+  for (int c = 0; c <= kMaxColumns; ++c) m_pszTextsOut[c] = const_cast<WCHAR*>(ColumnText(*row, c));
+  return m_pszTextsOut;
 }
 
 BOOL CEkEasyList::SortItems(BOOL ascending, int first, int last) {
-  if (m_nCount <= 0 || first >= m_nCount) return 0;
+  const int count = GetCount();
+  if (count <= 0 || first >= count) return 0;
   if (first < 0) first = 0;
-  if (last < 0 || last >= m_nCount) last = m_nCount - 1;
+  if (last < 0 || last >= count) last = count - 1;
   if (last <= first) return 1;
   // A stable merge sort of row numbers, then one pass moving the records: equal texts keep their order,
-  // which the callers allow, and 1000 rows take a few thousand comparisons instead of half a million.
+  // which the callers allow, and n rows take n log n comparisons instead of the exchange sort's n squared.
   std::vector<int> order(static_cast<size_t>(last - first + 1));
   for (size_t k = 0; k < order.size(); ++k) order[k] = first + static_cast<int>(k);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    const int c = kestu::CompareNoCaseAZ(m_rows[a].m_pszTexts[0], m_rows[b].m_pszTexts[0]);
+    const int c = kestu::CompareNoCaseAZ(m_rows[a].m_pszText, m_rows[b].m_pszText);
     return ascending ? c < 0 : c > 0;
   });
   std::vector<Row> moved(order.size());
   int cursor = m_nCursor, mark = m_nMark;
   for (size_t k = 0; k < order.size(); ++k) {
     const int from = order[k], to = first + static_cast<int>(k);
-    moved[k] = m_rows[from];
+    moved[k] = std::move(m_rows[from]);
     if (from == m_nCursor) cursor = to;
     if (from == m_nMark) mark = to;
   }
-  std::copy(moved.begin(), moved.end(), &m_rows[first]);
+  std::move(moved.begin(), moved.end(), m_rows.begin() + first);
   m_nCursor = cursor;
   m_nMark = mark;
   return 1;
@@ -278,7 +290,41 @@ void CEkEasyList::DrawList(HWND hWnd, HDC hDC, int mode) {
                                      : m_rcAbs.top + (m_bShowHeader ? std::max(0, m_nHeaderHeight) : 0);
   CEkRowPainter::Background(this, hWnd, dc, RECT{m_rcAbs.left, std::max(below, m_rcAbs.top), m_rcAbs.right, m_rcAbs.bottom},
                             m_bParentBack, mode, m_hbrRow);
+  DrawScrollIndicator(dc);
   CEkEasyWnd::Draw(hWnd, dc);
+}
+
+RECT CEkEasyList::IndicatorTrack() const {
+  if (!m_bScrollIndicator || m_nPageSlots <= 0 || GetCount() <= m_nPageSlots) return RECT{};
+  const int top = m_rcSlots[0].top + kIndicatorInset;
+  const int bottom = m_rcSlots[m_nPageSlots - 1].bottom - kIndicatorInset;
+  const int right = m_rcAbs.right - kIndicatorInset;
+  if (bottom - top < kMinThumb) return RECT{};
+  return RECT{right - kIndicatorWidth, top, right, bottom};
+}
+
+RECT CEkEasyList::IndicatorThumb() const {
+  RECT track = IndicatorTrack();
+  if (track.bottom <= track.top) return track;
+  const long long height = track.bottom - track.top;
+  const long long count = GetCount();
+  const int thumb = static_cast<int>(std::max<long long>(kMinThumb, height * m_nPageSlots / count));
+  // The thumb's top travels the track as the top row travels from 0 to the last page.
+  const long long lastTop = std::max<long long>(1, count - m_nPageSlots);
+  const int offset = static_cast<int>((height - thumb) * std::min<long long>(m_nTop, lastTop) / lastTop);
+  track.top += offset;
+  track.bottom = track.top + thumb;
+  return track;
+}
+
+void CEkEasyList::DrawScrollIndicator(HDC hDC) {
+  const RECT track = IndicatorTrack();
+  if (track.bottom <= track.top) return;
+  CEkRowPainter::Fill(hDC, track, m_hbrLine);
+  // In the row text's colour, which stands out from the plain rows and from the cursor row alike.
+  HBRUSH thumb = CreateSolidBrush(m_crRowText);
+  CEkRowPainter::Fill(hDC, IndicatorThumb(), thumb);
+  DeleteObject(thumb);
 }
 
 BOOL CEkEasyList::DrawRow(HWND hWnd, HDC hDC, int index) {
@@ -286,6 +332,8 @@ BOOL CEkEasyList::DrawRow(HWND hWnd, HDC hDC, int index) {
   CEkRowPainter::ScopedDC dc(hWnd, hDC);
   if (!dc) return 0;
   DrawSlot(hWnd, dc, index - m_nTop, 1);
+  // The row's background went over its piece of the indicator.
+  DrawScrollIndicator(dc);
   return 1;
 }
 
@@ -300,7 +348,7 @@ void CEkEasyList::DrawHeader(HDC hDC) {
 void CEkEasyList::DrawSlot(HWND hWnd, HDC hDC, int slot, int mode) {
   const RECT rc = m_rcSlots[slot];
   const int index = m_nTop + slot;
-  const Row* row = index < m_nCount ? &m_rows[index] : nullptr;
+  const Row* row = index < GetCount() ? &m_rows[index] : nullptr;
   const BOOL cursor = row && index == m_nCursor;
   const BOOL highlight = cursor && !m_bHideCursor;
 
@@ -347,7 +395,7 @@ void CEkEasyList::DrawSlot(HWND hWnd, HDC hDC, int slot, int mode) {
     CEkRowPainter::Background(this, hWnd, hDC, RECT{left, rc.top, rc.right, rc.bottom}, m_bParentBack, mode,
                               m_hbrRow);
   }
-  if (row) DrawTexts(hDC, rc, left, row->m_pszTexts, FALSE, cursor);
+  if (row) DrawTexts(hDC, rc, left, GetItemTexts(index), FALSE, cursor);
 }
 
 RECT CEkEasyList::TextCell(const RECT& slot, int textLeft, int column) const {
@@ -376,7 +424,7 @@ void CEkEasyList::DrawTexts(HDC hDC, const RECT& slot, int textLeft, WCHAR* cons
 }
 
 int CEkEasyList::SetMark(HWND hWnd, HDC hDC, int index, BOOL scroll) {
-  if (index >= m_nCount) return -1;
+  if (index >= GetCount()) return -1;
   if (index < 0) {
     m_nMark = -1;
     return -1;
@@ -408,18 +456,18 @@ int CEkEasyList::HitSlot(int x, int y) const {
 
 int CEkEasyList::HitRow(int x, int y) const {
   const int index = HitSlot(x, y);
-  return index < m_nCount ? index : -1;
+  return index < GetCount() ? index : -1;
 }
 
 int CEkEasyList::HitPrefix(int x, int y) const {
   const int slot = SlotAt(x, y, m_nPageSlots);
-  if (slot < 0 || x >= m_rcSlots[slot].left + PrefixWidth() || m_nTop + slot >= m_nCount) return -1;
+  if (slot < 0 || x >= m_rcSlots[slot].left + PrefixWidth() || m_nTop + slot >= GetCount()) return -1;
   return m_nTop + slot;
 }
 
 BOOL CEkEasyList::CursorTextScrolls(HWND, int row) {
   if (row != m_nCursor || row < m_nTop || row >= m_nTop + m_nVisibleRows || m_nColumnCount <= 0) return FALSE;
-  const WCHAR* text = m_rows[row].m_pszTexts[0];
+  const WCHAR* text = m_rows[row].m_pszText;
   if (kestu::WideLength(text) == 0) return FALSE;
   const RECT& slot = m_rcSlots[row - m_nTop];
   const RECT cell = TextCell(slot, slot.left + PrefixWidth(), 0);

@@ -1,10 +1,14 @@
 #pragma once
-// The panels' scrolling list: a fixed table of up to 1000 rows in skin colours, an optional header,
-// marker, check-box and icon columns in front of the text, a cursor row whose too-wide text scrolls
-// sideways, and a marked row shown with the marker image. It has no scroll bar: the owning panel
-// scrolls it by pages and lines and hit-tests its rows.
+// The panels' scrolling list: rows in skin colours up to a capacity (1000 unless the owner sets another),
+// an optional header, marker, check-box and icon columns in front of the text, a cursor row whose too-wide
+// text scrolls sideways, and a marked row shown with the marker image. The owning panel scrolls it by pages
+// and lines and hit-tests its rows. Rows are small records in one array that grows with them, so a list of
+// ten thousand rows costs about as much memory as their texts.
 
 #include "toolkit/CEkEasyRows.h"
+
+#include <memory>
+#include <vector>
 
 class CEkEasyList : public CEkEasyRows {
  public:
@@ -13,13 +17,19 @@ class CEkEasyList : public CEkEasyRows {
   static constexpr int kMaxIcons = 100;
   static constexpr int kCheckWidth = 16;
   static constexpr int kIconWidth = 36;
+  // The scroll indicator: a track this wide at the list's right edge, inset from it, in the line colour, with
+  // a thumb in the row text's colour for the rows in view, never shorter than kMinThumb.
+  static constexpr int kIndicatorWidth = 6;
+  static constexpr int kIndicatorInset = 3;
+  static constexpr int kMinThumb = 16;
 
   // One row. Texts are heap copies owned by the list; only column 0 is set by InsertItem.
   struct Row {
-    WCHAR* m_pszTexts[kMaxColumns + 1];  // column texts; null where none was given
-    LPARAM m_lParam;                      // the owner's value (a pointer for the panels); 0 at insertion
-    int m_nIcon;                          // index into the icon table, -1 for none
-    BOOL m_bChecked;                      // state of the check box, 0 or 1
+    WCHAR* m_pszText = nullptr;          // column 0
+    std::unique_ptr<WCHAR*[]> m_pMore;   // columns 1 to kMaxColumns, made by the first SetItemText of one
+    LPARAM m_lParam = 0;                 // the owner's value (a pointer for the panels); 0 at insertion
+    int m_nIcon = -1;                    // index into the icon table, -1 for none
+    BOOL m_bChecked = 0;                 // state of the check box, 0 or 1
   };
   // Called with a row before it is deleted, so the owner can free what m_lParam holds.
   using ReleaseProc = void (*)(Row* pRow);
@@ -42,7 +52,10 @@ class CEkEasyList : public CEkEasyRows {
   int InsertColumn(int index, int width, int format, const WCHAR* pszTitle);
   BOOL SetColumnWidth(int column, int width);
 
-  // Rows. InsertItem: a negative index appends; 0 when the table is full or the index is past the end.
+  // The most rows the list takes (kMaxRows unless set); rows already there beyond a lower one stay.
+  void SetCapacity(int rows) { m_nMaxRows = rows < 0 ? 0 : rows; }
+  int GetCapacity() const { return m_nMaxRows; }
+  // Rows. InsertItem: a negative index appends; 0 when the list is full or the index is past the end.
   BOOL InsertItem(int index, const WCHAR* pszText);
   // A negative index deletes the cursor row.
   BOOL DeleteItem(int index);
@@ -55,9 +68,11 @@ class CEkEasyList : public CEkEasyRows {
   LPARAM GetItemData(int index) const;  // 0 outside the rows
   int GetItemIcon(int index) const;     // -1 outside the rows
   BOOL GetItemCheck(int index) const;   // 0 outside the rows
-  WCHAR* const* GetItemTexts(int index) const;  // null outside the rows
+  // The row's column texts, kMaxColumns + 1 of them (null where none was given), valid until the next call;
+  // null outside the rows.
+  WCHAR* const* GetItemTexts(int index) const;
   const Row* GetItem(int index) const;          // null outside the rows
-  int GetCount() const { return m_nCount; }
+  int GetCount() const { return static_cast<int>(m_rows.size()); }
   // Sorts rows first..last by their column-0 text without regard to the case of A to Z; the cursor
   // and the mark follow their rows. Rows that compare equal keep their order.
   BOOL SortItems(BOOL ascending, int first, int last);
@@ -99,9 +114,13 @@ class CEkEasyList : public CEkEasyRows {
   int m_nColumnCount;
   int m_nHeaderHeight;        // pixels
   ReleaseProc m_pfnRelease;   // null: rows need no release
+  BOOL m_bScrollIndicator;    // draw the scroll indicator while the rows pass one page
+  // Where the indicator's track and thumb are (absolute coordinates); empty while the rows fit one page.
+  RECT IndicatorTrack() const;
+  RECT IndicatorThumb() const;
 
  protected:
-  int RowCount() const override { return m_nCount; }
+  int RowCount() const override { return GetCount(); }
   void Layout() override;
 
  private:
@@ -109,10 +128,13 @@ class CEkEasyList : public CEkEasyRows {
   int MarkerWidth() const;
   void DrawSlot(HWND hWnd, HDC hDC, int slot, int mode);
   void DrawHeader(HDC hDC);
+  void DrawScrollIndicator(HDC hDC);
   void DrawTexts(HDC hDC, const RECT& slot, int textLeft, WCHAR* const* texts, BOOL header, BOOL cursor);
+  static const WCHAR* ColumnText(const Row& row, int column);
   RECT TextCell(const RECT& slot, int textLeft, int column) const;
   void FreeRow(Row& row);
 
-  int m_nCount;                  // rows in the table
-  Row m_rows[kMaxRows];          // the rows, in index order
+  std::vector<Row> m_rows;       // the rows, in index order
+  int m_nMaxRows;                // capacity
+  mutable WCHAR* m_pszTextsOut[kMaxColumns + 1];  // GetItemTexts' answer
 };

@@ -1,6 +1,6 @@
 // The media library's scanning and play list files on real folders: listing a folder of 5,000 media files
 // (1,000 shown), the root view, collecting a tree of 20,000 files in 2,000 folders until a list is full,
-// and loading and saving a full list of 1,000 entries. Folders are read warm (the first run fills the cache).
+// and loading and saving a full list (10,000 entries). Folders are read warm (the first run fills the cache).
 #include "foundation/FoundationGlobals.h"
 #include "library/FolderCollector.h"
 #include "library/FolderListing.h"
@@ -105,7 +105,7 @@ void BM_CollectTreeUntilTheListIsFull(benchmark::State& state) {
 
 void FillStore(PlayListStore& store) {
   std::vector<PlayListFile> files;
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < CPlayList::kCapacity; ++i) {
     std::u16string name = u"Track " + kestu::Utf8ToWide(std::to_string(i)) + u" of the album.mp3";
     files.push_back({u"D:\\Music\\Some Artist\\Some Album\\" + name, name});
   }
@@ -134,7 +134,7 @@ void BM_LoadFullPlayList(benchmark::State& state) {
   for (auto _ : state) {
     PlayListStore store;
     store.LoadPlayList(0);
-    if (store.GetList(0).GetCount() != 1000) state.SkipWithError("load failed");
+    if (store.GetList(0).GetCount() != CPlayList::kCapacity) state.SkipWithError("load failed");
   }
 }
 

@@ -55,7 +55,7 @@ TEST_F(PlayListBadInputTest, DamagedFilesLoadWhatTheRulesAllowAndSaveCleanly) {
   std::string junk(70000, '\0');
   for (auto& c : junk) c = static_cast<char>(random());
   std::string entries;
-  for (int i = 0; i < 5000; ++i) entries += "|C:\\m|" + std::to_string(i) + ".mp3|" + std::to_string(i) + "|-1\n";
+  for (int i = 0; i < CPlayList::kCapacity + 2000; ++i) entries += "|C:\\m|" + std::to_string(i) + ".mp3|" + std::to_string(i) + "|-1\n";
   const std::string longLine = "|C:\\m|" + std::string(100000, 'x') + ".mp3|1|-1\n|C:\\m|after.mp3|2|-1\n";
   const struct {
     const char* what;
@@ -67,7 +67,7 @@ TEST_F(PlayListBadInputTest, DamagedFilesLoadWhatTheRulesAllowAndSaveCleanly) {
       {"binary junk", junk, -1},
       {"UTF-16 with an odd byte count", Utf16(u"|C:\\m|a.mp3|3|-1\r\n|C:\\m|b.mp3|4|-1") + "\x41", 2},
       {"a line of 100,000 characters", longLine, 1},
-      {"5,000 entry lines", entries, 1000},
+      {"2,000 entry lines more than a list holds", entries, CPlayList::kCapacity},
       {"indexes far out of range", "|C:|a.mp3|1|-1\n|_list_idx_|1099511627776\n|_play_idx_|-1099511627776\n", 1},
       // The line ends at the NUL for the reader, which leaves a key line of an unknown key.
       {"NUL bytes in UTF-16", Utf16(std::u16string(u"|C:\\m|a.mp3|1|-1\r\n|C:\\m|b\0c.mp3|1|-1\r\n", 34)), 1},
@@ -83,18 +83,23 @@ TEST_F(PlayListBadInputTest, DamagedFilesLoadWhatTheRulesAllowAndSaveCleanly) {
   }
 }
 
-TEST_F(PlayListBadInputTest, AFiftyMegabyteFileLoadsItsFirstThousandEntries) {
+TEST_F(PlayListBadInputTest, AFiftyMegabyteFileLoadsWhatFitsAndKeepsTheRest) {
+  const std::string line = "|C:\\long\\folder\\name|file-with-a-longer-name.mp3|12345|-1\r\n";
+  int lines = 0;
   {
     std::ofstream out(m_file, std::ios::binary);
-    const std::string line = "|C:\\long\\folder\\name|file-with-a-longer-name.mp3|12345|-1\r\n";
-    for (size_t written = 0; written < 50u << 20; written += line.size()) out << line;
+    for (size_t written = 0; written < 50u << 20; written += line.size(), ++lines) out << line;
     out << "|_list_idx_|999\r\n";
   }
   PlayListStore store;
   store.LoadPlayList(0);
-  EXPECT_EQ(store.GetList(0).GetCount(), 1000);
+  EXPECT_EQ(store.GetList(0).GetCount(), CPlayList::kCapacity);
+  EXPECT_EQ(store.GetUnloadedCount(0), lines - CPlayList::kCapacity);
   EXPECT_EQ(store.GetList(0).GetCursor(), 999);
   LoadSaveReload("50 MB");
+  PlayListStore again;
+  again.LoadPlayList(0);
+  EXPECT_EQ(again.GetUnloadedCount(0), lines - CPlayList::kCapacity);
 }
 
 // A writer killed at any moment leaves the old list or the new one, never a cut-off file.

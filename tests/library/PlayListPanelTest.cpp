@@ -8,8 +8,10 @@
 #include "library/CDlgUserList.h"
 #include "platform/base/Clock.h"
 #include "platform/base/WideText.h"
+#include "platform/host/Host.h"
 #include "platform/host/TestDriver.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Paint.h"
 #include "platform/win/Styles.h"
 #include "platform/win/Window.h"
 #include "res/SkinResources.h"
@@ -19,6 +21,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -584,6 +587,126 @@ TEST_F(PlayListPanelTest, ThePlayingEntrysPositionIsWrittenWhileItPlaysAndWhenIt
   m_frames.m_position = 7 * kSecond;
   kestu::test::RunFor(2 * CDlgPlayList::kResumeEveryMs);
   EXPECT_EQ(StoredResumes(), (std::vector<int>{-1, 151, -1}));
+}
+
+// A list file longer than a list: the panel loads what fits, says how many it did not, and every save keeps
+// the rest in the file behind the list's own entries.
+TEST_F(PlayListPanelTest, AFileLongerThanTheListKeepsWhatDidNotFit) {
+  const int lines = CPlayList::kCapacity + 3;
+  std::filesystem::create_directories(kestu::test::TestRoot() + "/home/panel-app/config");
+  {
+    std::ofstream out(ListFile(), std::ios::binary);
+    for (int i = 0; i < lines; ++i) out << "|C:\\m|f" << 100000 + i << ".mp3|" << i << "|-1\r\n";
+  }
+  OpenPanels(0);  // shows the panel
+  EXPECT_EQ(m_panel->m_pLists[0]->GetCount(), CPlayList::kCapacity);
+  ASSERT_TRUE(m_panel->m_pNotice->m_bShow);
+  EXPECT_EQ(std::u16string(m_panel->m_pNotice->m_pszText), u"LIST (0): 3 File(s) not loaded, the list holds 10000");
+  EXPECT_EQ(std::u16string(m_panel->m_pLabel->m_pszText), u"   LIST (0) : 10000 File(s)");
+  kestu::test::RunFor(CDlgPlayList::kNoticeMs);
+  EXPECT_FALSE(m_panel->m_pNotice->m_bShow);
+
+  TapRow(0, false);
+  TapWidget(m_panel->m_pRemove);
+  kestu::test::RunFor(CDeferredSave::kDelayMs);
+  EXPECT_EQ(std::u16string(m_panel->m_pLabel->m_pszText), u"   LIST (0) : 9999 File(s)");
+  std::vector<int> resumes = StoredResumes();
+  ASSERT_EQ(static_cast<int>(resumes.size()), CPlayList::kCapacity);  // the first 10,000 again
+  EXPECT_EQ(resumes[0], 1);
+  EXPECT_EQ(resumes.back(), CPlayList::kCapacity);  // the first entry that had not fit
+  PlayListStore reread;
+  reread.LoadPlayList(0);
+  EXPECT_EQ(reread.GetUnloadedCount(0), 2);
+  m_panel->Show(FALSE, 0, HWND_NOTOPMOST);
+  m_panel->Show(TRUE, 1, HWND_NOTOPMOST);
+  EXPECT_FALSE(m_panel->m_pNotice->m_bShow);  // said once a run
+
+  // Remove all takes what was not loaded with it.
+  TapWidget(m_panel->m_pRemoveAll);
+  kestu::test::RunFor(CDeferredSave::kDelayMs);
+  PlayListStore emptied;
+  emptied.LoadPlayList(0);
+  EXPECT_EQ(emptied.GetList(0).GetCount(), 0);
+  EXPECT_EQ(emptied.GetUnloadedCount(0), 0);
+}
+
+// A batch bigger than the room left is cut where the list is full, and a notice says how much was left out.
+TEST_F(PlayListPanelTest, ABatchThatDoesNotFitIsToldInANotice) {
+  OpenPanels(0);
+  m_panel->Show(TRUE, 1, HWND_NOTOPMOST);
+  std::vector<PlayListFile> files;
+  for (int i = 0; i < CPlayList::kCapacity + 5; ++i) {
+    const std::u16string name = kestu::Utf8ToWide("f" + std::to_string(100000 + i) + ".mp3");
+    files.push_back({u"C:\\m\\" + name, name});
+  }
+  m_panel->Store().AppendEntries(files);
+  EXPECT_EQ(m_panel->m_pLists[0]->GetCount(), CPlayList::kCapacity);
+  ASSERT_TRUE(m_panel->m_pNotice->m_bShow);
+  EXPECT_EQ(std::u16string(m_panel->m_pNotice->m_pszText), u"5 File(s) not added: the list is full (10000)");
+  // The notice is on the screen, in the cursor row's colour, over the list's foot.
+  const RECT& notice = m_panel->m_pNotice->m_rcAbs;
+  EXPECT_EQ(kestu::test::ScreenPixel(kPanelRect.left + notice.left + 2, kPanelRect.top + notice.top + 2), RGB(45, 94, 172));
+  InvalidateRect(m_panel->m_hWnd, nullptr, FALSE);
+  kestu::test::PumpUntilIdle();
+  std::filesystem::create_directories("screenshots");
+  EXPECT_TRUE(kestu::SaveScreenPng("screenshots/play-list-full.png"));
+  TapWidget(m_panel->m_pNotice);  // a tap puts it away
+  EXPECT_FALSE(m_panel->m_pNotice->m_bShow);
+}
+
+// Home, End, Page Up and Page Down move the cursor and the view follows; the indicator at the list's right
+// edge shows where the view is among the rows.
+TEST_F(PlayListPanelTest, KeysMoveTheCursorAcrossALongListAndTheIndicatorFollows) {
+  OpenPanels(0);
+  std::vector<PlayListFile> files;
+  for (int i = 0; i < 5000; ++i) {
+    const std::u16string name = kestu::Utf8ToWide("f" + std::to_string(100000 + i) + ".mp3");
+    files.push_back({u"C:\\m\\" + name, name});
+  }
+  m_panel->Store().AppendEntries(files);
+  m_panel->Show(TRUE, 1, HWND_NOTOPMOST);
+  kestu::test::PumpUntilIdle();
+  CEkEasyList& list = *m_panel->m_pLists[0];
+  const int page = list.GetPageSlots();
+  ASSERT_GT(page, 1);
+  const HWND hWnd = m_panel->m_hWnd;
+  auto thumbAt = [&](int y) {
+    const RECT thumb = list.IndicatorThumb();
+    return y >= thumb.top && y < thumb.bottom;
+  };
+  const RECT track = list.IndicatorTrack();
+  ASSERT_LT(track.top, track.bottom);
+  const int x = kPanelRect.left + (track.left + track.right) / 2;
+  const struct {
+    int vk;
+    int cursor;
+  } steps[] = {
+      {VK_NEXT, page}, {VK_NEXT, 2 * page}, {VK_PRIOR, page}, {VK_END, 4999}, {VK_NEXT, 4999},
+      {VK_PRIOR, 4999 - page}, {VK_HOME, 0}, {VK_PRIOR, 0}, {VK_DOWN, 1}, {VK_UP, 0},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(::testing::Message() << "key " << step.vk);
+    Key(hWnd, step.vk);
+    EXPECT_EQ(Rows().GetCursor(), step.cursor);
+    EXPECT_EQ(list.GetCursor(), step.cursor);
+    EXPECT_TRUE(step.cursor >= list.GetTop() && step.cursor < list.GetTop() + page);  // in view
+    const bool atEnd = step.vk == VK_END || (step.cursor == 4999);
+    const int topPixel = kPanelRect.top + track.top + 1, bottomPixel = kPanelRect.top + track.bottom - 2;
+    if (step.cursor == 0) {
+      EXPECT_TRUE(thumbAt(track.top + 1));
+      EXPECT_EQ(kestu::test::ScreenPixel(x, topPixel), RGB(198, 198, 198));
+      EXPECT_EQ(kestu::test::ScreenPixel(x, bottomPixel), RGB(54, 54, 54));
+    } else if (atEnd) {
+      EXPECT_TRUE(thumbAt(track.bottom - 2));
+      EXPECT_EQ(kestu::test::ScreenPixel(x, bottomPixel), RGB(198, 198, 198));
+      EXPECT_EQ(kestu::test::ScreenPixel(x, topPixel), RGB(54, 54, 54));
+    }
+  }
+  // A list that fits one page shows no indicator.
+  TapWidget(m_panel->m_pRemoveAll);
+  AddRows(3);
+  const RECT none = list.IndicatorTrack();
+  EXPECT_EQ(none.bottom - none.top, 0);
 }
 
 }  // namespace

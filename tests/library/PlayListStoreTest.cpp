@@ -212,13 +212,16 @@ TEST_F(PlayListStoreTest, AnAddedBatchIsSortedByItselfAndTheCursorGoesToItsFirst
   EXPECT_EQ(store.GetCurrent().GetCursor(), 2);
   EXPECT_EQ(store.GetCurrent().GetEntry(2)->m_iResume, -1);
 
-  // A full list takes no more.
+  // A full list takes no more, and says how many it left out.
   std::vector<PlayListFile> many;
-  for (int i = 0; i < 1100; ++i) many.push_back({u"C:\\m\\" + Utf8ToWide(std::to_string(i)) + u".mp3", Utf8ToWide(std::to_string(i)) + u".mp3"});
+  for (int i = 0; i < CPlayList::kCapacity + 100; ++i)
+    many.push_back({u"C:\\m\\" + Utf8ToWide(std::to_string(i)) + u".mp3", Utf8ToWide(std::to_string(i)) + u".mp3"});
   store.AppendEntries(many);
   EXPECT_EQ(store.GetCurrent().GetCount(), CPlayList::kCapacity);
+  EXPECT_EQ(store.GetLeftOutCount(), 106);
   EXPECT_EQ(store.GetCurrent().GetCursor(), 6);
   EXPECT_EQ(store.AppendEntries(Files({u"C:\\more.mp3"}), 0), -1);
+  EXPECT_EQ(store.GetLeftOutCount(), 1);
 }
 
 TEST_F(PlayListStoreTest, RemovingAndClearingKeepTheIndexRules) {

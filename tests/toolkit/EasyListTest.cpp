@@ -112,7 +112,7 @@ TEST(EasyList, NewRowsStartPlainAndTheTableRefusesRow1001) {
   ASSERT_EQ(list->InsertItem(-1, nullptr), 1);  // a null text is an empty one
   const CEkEasyList::Row* row = list->GetItem(list->GetCount() - 1);
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->m_pszTexts[0][0], 0);
+  EXPECT_EQ(row->m_pszText[0], 0);
   EXPECT_EQ(row->m_nIcon, -1);
   EXPECT_EQ(row->m_bChecked, 0);
   EXPECT_EQ(row->m_lParam, 0);
