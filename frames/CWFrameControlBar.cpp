@@ -215,7 +215,7 @@ void CWFrameControlBar::ChooseResolution(int row) {
   g_settings.SetCameraResolution(row);
   if (!g_movieFrame) return;
   if (g_movieFrame->IsMediaOpen()) {
-    // The file stops the way the stop key stops it (its place kept), so nothing of it stays on the bar.
+    // The file stops through the play list, which keeps its place, so nothing of it stays on the bar.
     if (g_playListPanel)
       g_playListPanel->StopAndRemember(FALSE, FALSE);
     else
