@@ -1,4 +1,6 @@
 #include "tests/frames/FramesFixture.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/TestEnv.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/LocalTime.h"
@@ -7,6 +9,7 @@
 #include "platform/camera/AviHeader.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/TestDriver.h"
+#include "platform/sys/Drives.h"
 #include "platform/win/HostBackend.h"
 #include "platform/win/Input.h"
 
@@ -430,6 +433,61 @@ TEST_F(CameraControllerTest, ShutterTapsInOneBurstKeepOnePhotographEach) {
     EXPECT_TRUE(m_bar->m_pShutter->m_bShow) << "the shutter comes back after the last one";
     EXPECT_FALSE(m_bar->m_pRecordStop->m_bShow);
     TearDown();
+    SetUp();
+  }
+}
+
+// A disk that fills while a clip records stops the clip at its last whole second: the notice shows, the red
+// dot goes and the record button comes back. Either only the documents folder is on the full disk, or the
+// runtime folder that holds the clip's one-second segments is on it too (a handheld's one disk).
+TEST_F(CameraControllerTest, AFullDiskStopsTheRecordingWithTheNotice) {
+  const POINT kShutterPlace{732, 44};
+  const POINT kVideoMode{105, 44};
+  const std::string home = kestu::test::TestRoot() + "/home";
+  const std::string runtime = kestu::test::TestRoot() + "/runtime";
+  int n = 0;
+  for (const bool runtimeToo : {false, true}) {
+    SCOPED_TRACE(runtimeToo ? "documents and the runtime folder on the full disk" : "documents on the full disk");
+    const std::string disk = kestu::test::TestRoot() + "/small-disk-" + std::to_string(n++);
+    if (std::optional<std::string> why = kestu::test::MountSmallDisk(disk, "600k"))
+      GTEST_SKIP() << "cannot mount a small disk: " << *why;
+    std::filesystem::create_directories(disk + "/home");
+    std::filesystem::create_directories(disk + "/runtime");
+    std::filesystem::permissions(disk + "/runtime", std::filesystem::perms::owner_all);
+    kestu::PlatformConfigOverride("paths", "home", disk + "/home");
+    if (runtimeToo) kestu::PlatformConfigOverride("paths", "runtime", disk + "/runtime");
+    kestu::ResetDrives();
+    OpenFrames();
+    TapBar(kVideoMode);
+    StartAndSettle(1);
+    TapBar(kShutterPlace);  // record
+    NextFrame();
+    ASSERT_TRUE(m_movie->IsRecording());
+    int frames = 0;
+    while (m_movie->IsRecording() && frames < 12 * 300) {
+      NextFrame();
+      ++frames;
+    }
+    EXPECT_FALSE(m_movie->IsRecording()) << "still recording after " << frames << " frames";
+    const WCHAR* notice = m_movie->GetOverlay().GetNotice(GetTickCount());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(std::u16string(notice), u"Recording stopped: the disk is full");
+    EXPECT_FALSE(m_movie->GetOverlay().IsRecordingMarkShown());
+    EXPECT_TRUE(m_bar->m_pRecord->m_bShow);
+    EXPECT_FALSE(m_bar->m_pRecordStop->m_bShow);
+    std::string clip;
+    for (const auto& entry : std::filesystem::directory_iterator(CameraFolder())) clip = entry.path().string();
+    const auto info = kestu::ReadAviVideoInfo(clip);
+    ASSERT_TRUE(info) << clip;
+    EXPECT_GT(info->length, 0u);
+    EXPECT_EQ(info->length % 12, 0u) << "whole seconds only";
+    std::printf("%s: stopped after %d frames, %u in the clip\n", runtimeToo ? "runtime too" : "documents only", frames,
+                info->length);
+    TearDown();
+    kestu::PlatformConfigOverride("paths", "home", home);
+    kestu::PlatformConfigOverride("paths", "runtime", runtime);
+    kestu::ResetDrives();
+    kestu::test::UnmountSmallDisk(disk);
     SetUp();
   }
 }

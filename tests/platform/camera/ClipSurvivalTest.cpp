@@ -4,21 +4,18 @@
 #include "platform/camera/AviHeader.h"
 #include "platform/camera/AviWriter.h"
 #include "platform/sys/Drives.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -176,22 +173,6 @@ cv::Mat Noise(cv::Size size, int n) {
   return frame;
 }
 
-// A tmpfs of the given size at folder, in a mount namespace of this test program's own, so nothing outside
-// sees it and it goes when the program ends. The reason when this machine does not allow it.
-std::optional<std::string> MountSmallDisk(const std::string& folder, const char* size) {
-  static bool unshared = false;
-  if (!unshared) {
-    if (unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace: ") + std::strerror(errno);
-    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      return std::string("mounts stay shared: ") + std::strerror(errno);
-    unshared = true;
-  }
-  fs::create_directories(folder);
-  if (mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0)
-    return std::string("no tmpfs: ") + std::strerror(errno);
-  return std::nullopt;
-}
-
 // The runtime folder, where the segments are written, on the same disk as the clip (a handheld's one disk):
 // when the disk fills, it is the segment that can no longer be written. The clip stops at its last whole
 // second and the writer calls it a full disk. Both ways of filling a disk: a small tmpfs holding the home
@@ -204,7 +185,7 @@ TEST(ClipSurvival, FullDiskUnderTheSegmentsStopsTheClip) {
   for (const bool tmpfs : {true, false}) {
     SCOPED_TRACE(tmpfs ? "600 KB tmpfs" : "file-size limit");
     if (tmpfs) {
-      if (std::optional<std::string> why = MountSmallDisk(disk, "600k")) {
+      if (std::optional<std::string> why = test::MountSmallDisk(disk, "600k")) {
         std::printf("tmpfs case skipped: %s\n", why->c_str());
         continue;
       }
@@ -246,7 +227,7 @@ TEST(ClipSurvival, FullDiskUnderTheSegmentsStopsTheClip) {
     EXPECT_EQ(CountFiles(runtime + "/kestu-clips"), 0);
     fs::remove_all(home);
     fs::remove_all(runtime);
-    if (tmpfs) umount2(disk.c_str(), MNT_DETACH);
+    if (tmpfs) test::UnmountSmallDisk(disk);
   }
   PlatformConfigOverride("paths", "home", Home());
   PlatformConfigOverride("paths", "runtime", test::TestRoot() + "/runtime");
