@@ -49,7 +49,9 @@ CEkDShow2::CEkDShow2()
       m_bSeekable(false),
       m_bSeekingUnanswered(false),
       m_iTimeFormat(0),
-      m_llDuration(0) {}
+      m_llDuration(0),
+      m_rcVideoArea{},
+      m_szPlacedVideo{} {}
 
 CEkDShow2::~CEkDShow2() {
   // The derived players have released their own interfaces already; the registration would otherwise keep
@@ -250,6 +252,9 @@ bool CEkDShow2::IsRunning() {
 }
 
 LONGLONG CEkDShow2::GetPosition() {
+  // The movie player asks for the position several times a second: that is when a picture whose size came
+  // with its first frames gets its place.
+  FollowVideoSize();
   AskSeekingAgain();
   if (!m_pMediaSeeking || !m_bSeekable) return 0;
   if (m_iTimeFormat != 1 && SUCCEEDED(m_pMediaSeeking->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME))) m_iTimeFormat = 1;
@@ -341,7 +346,19 @@ int CEkDShow2::CalcVideoRectXywh(RECT* pOut, int x, int y, int width, int height
 }
 
 int CEkDShow2::SetVideoRect(const RECT& rcArea) {
+  m_rcVideoArea = rcArea;
+  LONG vw = 0, vh = 0;
+  if (!m_pBasicVideo || FAILED(m_pBasicVideo->GetVideoSize(&vw, &vh))) vw = vh = 0;
+  m_szPlacedVideo = SIZE{vw, vh};
   return SetVideoPosition(rcArea.left, rcArea.top, rcArea.right - rcArea.left, rcArea.bottom - rcArea.top);
+}
+
+void CEkDShow2::FollowVideoSize() {
+  if (!m_pBasicVideo || m_rcVideoArea.right <= m_rcVideoArea.left || m_rcVideoArea.bottom <= m_rcVideoArea.top) return;
+  LONG vw = 0, vh = 0;
+  if (FAILED(m_pBasicVideo->GetVideoSize(&vw, &vh)) || vw <= 0 || vh <= 0) return;
+  if (vw == m_szPlacedVideo.cx && vh == m_szPlacedVideo.cy) return;
+  SetVideoRect(m_rcVideoArea);
 }
 
 int CEkDShow2::SetVideoPosition(int x, int y, int width, int height) {

@@ -32,7 +32,8 @@ class CEkDShow2 {
   // The picture rectangle, aspect kept, for an area; right and bottom are the area's width and height.
   virtual int CalcVideoRect(RECT* pOut, const RECT& rcArea);
   virtual int CalcVideoRectXywh(RECT* pOut, int x, int y, int width, int height);
-  // Places the video in an area of the video window.
+  // Places the video in an area of the video window; the picture is placed again there when its native size
+  // changes later (turned upright by its orientation, or first known only from its frames).
   virtual int SetVideoRect(const RECT& rcArea);
   virtual int SetVideoPosition(int x, int y, int width, int height);
   virtual int RepaintVideo(HWND hWnd, HDC hDC);
@@ -111,6 +112,8 @@ class CEkDShow2 {
   bool TakeSeeking();
   // Asks again, once the graph runs or pauses, when the graph could not answer at load.
   void AskSeekingAgain();
+  // Places the picture again when the renderer's native size is no longer the one it was placed by.
+  void FollowVideoSize();
   // Makes the Direct3D object and device the renderers check for; 1 unless Direct3D is missing.
   int CheckDirect3D();
   // The aspect fit of a native size (vw x vh) into an area.
@@ -147,4 +150,6 @@ class CEkDShow2 {
   bool m_bSeekingUnanswered;                     // nothing was granted at load: asked again once data flows
   int m_iTimeFormat;                             // 0 none, 1 media time
   LONGLONG m_llDuration;                         // length in 100-ns units, 0 when unknown
+  RECT m_rcVideoArea;                            // area of the last SetVideoRect; empty before the first
+  SIZE m_szPlacedVideo;                          // native size the picture was placed by there (0 x 0 unknown)
 };

@@ -29,6 +29,30 @@ bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// Turns the picture upright by the stream's orientation tag (a phone held upright stores it sideways), before
+// anything measures or scales it, so the native size and the fit are the upright picture's. The converter in
+// front of it passes frames through unless the decoder's format is one the turn cannot take.
+GstElement* MakeOrientationStep() {
+  GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+  GstElement* flip = gst_element_factory_make("videoflip", nullptr);
+  if (!convert || !flip) {
+    for (GstElement* e : {convert, flip})
+      if (e) gst_object_unref(gst_object_ref_sink(e));
+    return nullptr;
+  }
+  g_object_set(flip, "video-direction", GST_VIDEO_ORIENTATION_AUTO, nullptr);
+  GstElement* step = gst_bin_new(nullptr);
+  gst_bin_add_many(GST_BIN(step), convert, flip, nullptr);
+  gst_element_link(convert, flip);
+  GstPad* in = gst_element_get_static_pad(convert, "sink");
+  GstPad* out = gst_element_get_static_pad(flip, "src");
+  gst_element_add_pad(step, gst_ghost_pad_new("sink", in));
+  gst_element_add_pad(step, gst_ghost_pad_new("src", out));
+  gst_object_unref(in);
+  gst_object_unref(out);
+  return step;
+}
+
 }  // namespace
 
 CVideoRenderer* CVideoRenderer::Create(const ClassRow& row) {
@@ -38,13 +62,14 @@ CVideoRenderer* CVideoRenderer::Create(const ClassRow& row) {
   // The conversion to the window's format after the queue works on the drawn size only, and the drawing is
   // a plain copy. (Scaling I420 in C and converting the small frame costs less than the one-pass
   // converter-scaler, which converts first.)
+  GstElement* turn = MakeOrientationStep();
   GstElement* scale = gst_element_factory_make("videoscale", nullptr);
   GstElement* fit = gst_element_factory_make("capsfilter", nullptr);
   GstElement* queue = MakeGrowingRendererQueue();
   GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
   GstElement* sink = gst_element_factory_make("appsink", nullptr);
-  if (!scale || !fit || !queue || !convert || !sink) {
-    for (GstElement* e : {scale, fit, queue, convert, sink})
+  if (!turn || !scale || !fit || !queue || !convert || !sink) {
+    for (GstElement* e : {turn, scale, fit, queue, convert, sink})
       if (e) gst_object_unref(gst_object_ref_sink(e));
     gst_object_unref(gst_object_ref_sink(bin));
     return nullptr;
@@ -58,13 +83,13 @@ CVideoRenderer* CVideoRenderer::Create(const ClassRow& row) {
   GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
   g_object_set(sink, "caps", caps, "sync", GstRenderersKeepTime() ? TRUE : FALSE, "max-buffers", 2u, "drop", TRUE, "enable-last-sample", FALSE, nullptr);
   gst_caps_unref(caps);
-  gst_bin_add_many(GST_BIN(bin), scale, fit, queue, convert, sink, nullptr);
-  gst_element_link_many(scale, fit, queue, convert, sink, nullptr);
+  gst_bin_add_many(GST_BIN(bin), turn, scale, fit, queue, convert, sink, nullptr);
+  gst_element_link_many(turn, scale, fit, queue, convert, sink, nullptr);
   auto* renderer = new CVideoRenderer(row, bin, sink, fit);
   GstPad* input = gst_element_get_static_pad(scale, "sink");
   renderer->m_pInput = input;
   renderer->m_probe = gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnInputEvent, renderer, nullptr);
-  renderer->ExposePad(scale, "sink", row.kind == ClassKind::Vmr9 ? "VMR Input0" : "EVR Input0");
+  renderer->ExposePad(turn, "sink", row.kind == ClassKind::Vmr9 ? "VMR Input0" : "EVR Input0");
   return renderer;
 }
 

@@ -109,7 +109,7 @@ class CVideoRenderer final : public CGstFilter,
 
   GstElement* m_pSink;                   // the appsink inside the bin (owned by the bin)
   GstElement* m_pFit;                    // caps filter giving the converter the drawn size (owned by the bin)
-  GstPad* m_pInput = nullptr;            // the converter's input, watched for the native caps (owned ref)
+  GstPad* m_pInput = nullptr;            // the scaler's input (after the turn upright), watched for the native caps (owned ref)
   gulong m_probe = 0;                    // that watch
   SIZE m_fitted{0, 0};                   // size asked of the converter, 0 x 0 for the frame's own
   CVideoPresenter m_presenter;           // frames and overlay

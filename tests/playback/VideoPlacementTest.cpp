@@ -115,3 +115,41 @@ TEST_F(VideoPlacementTest, WithoutAPictureTheAreaIsTheFitAndRepaintNeedsTheRende
   EXPECT_EQ(evr.CalcVideoRectXywh(&fit, 0, 0, 800, 347), 1);
   EXPECT_EQ(fit, (RECT{0, 0, 800, 347}));
 }
+
+TEST_F(VideoPlacementTest, APhoneClipIsTurnedUprightByItsOrientationAndPillarboxed) {
+  // Stored 160 x 90 with black on its left and white on its right, tagged to be shown a quarter turn clockwise:
+  // upright it is 90 x 160, black at the top and white at the bottom, 195 pixels wide in the 347-high area.
+  const std::u16string clip = kestu::Utf8ToWide(std::string(KESTU_MEDIA_MATRIX) + "/h264-rotate90.mp4");
+  for (bool evr : {false, true}) {
+    SCOPED_TRACE(evr ? "EVR" : "VMR");
+    CEkDShowVMR vmr;
+    CEkDShowEVR evr2;
+    CEkDShow2& player = evr ? static_cast<CEkDShow2&>(evr2) : vmr;
+    ASSERT_EQ(player.Initialize(m_hwnd), 1);
+    ASSERT_EQ(player.LoadSource(nullptr, clip.c_str(), 0), 1);
+    PauseOnFirstFrame(player);
+    player.GetPosition();  // what the movie player's timers ask; the picture takes its upright place
+    LetFramesFlow(50);
+    IBasicVideo* video = nullptr;
+    player.GetGraphBuilder()->QueryInterface(IID_IBasicVideo, reinterpret_cast<void**>(&video));
+    LONG width = 0, height = 0;
+    EXPECT_EQ(video->GetVideoSize(&width, &height), S_OK);
+    video->Release();
+    EXPECT_EQ(width, 90);
+    EXPECT_EQ(height, 160);
+    RECT client{}, fit{};
+    GetClientRect(m_hwnd, &client);
+    player.CalcVideoRect(&fit, client);
+    EXPECT_EQ(fit, (RECT{303, 0, 498, 347}));
+    EXPECT_EQ(Destination(player), (RECT{303, 0, 195, 347}));
+    EXPECT_EQ(player.RepaintVideo(m_hwnd, nullptr), 1);
+    EXPECT_EQ(SurfacePixel(m_hwnd, 250, 170), 0u) << "pillar";
+    EXPECT_EQ(SurfacePixel(m_hwnd, 550, 170), 0u) << "pillar";
+    const uint32_t bottom = SurfacePixel(m_hwnd, 400, 340);
+    EXPECT_GT(bottom & 0xFF, 0xC0u) << std::hex << bottom << ": white at the bottom";
+    EXPECT_GT((bottom >> 16) & 0xFF, 0xC0u) << std::hex << bottom;
+    const uint32_t top = SurfacePixel(m_hwnd, 400, 8);
+    EXPECT_LT(top & 0xFF, 0x40u) << std::hex << top << ": black at the top";
+    player.Stop();
+  }
+}
