@@ -76,19 +76,14 @@ void CDlgPlayList::Build(HWND hWnd) {
   m_pLabel = AddWidget(m_pBarLeft, new CEkEasyText(u"", RGB(233, 233, 233), g_language.FontFace, 14, 400, 0, 0, 0));
   m_pLabel->m_bParentBack = TRUE;
   m_pLabel->m_nFormat = 4;
-  // In the cursor row's colours, over the foot of the list, above everything else.
-  m_pNotice = AddWidget(m_pRoot.get(), new CEkEasyText(u"", RGB(233, 233, 233), g_language.FontFace, 14, 700, 0, 0, 0));
-  m_pNotice->m_crBack = RGB(45, 94, 172);
-  m_pNotice->m_bParentBack = FALSE;
-  m_pNotice->m_nFormat = 5;
-  m_pNotice->m_bShow = FALSE;
   m_pView = std::make_unique<CPlayListWidgets>(m_store, m_pLists);
   m_pView->SetWindow(hWnd);
   m_pView->m_onListChanged = [this](int list) {
     if (list == m_store.GetCurrentList()) RefreshLabel();
   };
   m_pView->m_onLeftOut = [this](int, int count) {
-    ShowNotice(kestu::FormatWideString("%d File(s) not added: the list is full (%d)", count, CPlayList::kCapacity));
+    ShowNotice(count == 1 ? std::u16string(u"1 file was not added: the list is full")
+                          : kestu::FormatWideString("%d files were not added: the list is full", count));
   };
   m_store.SetView(m_pView.get());
 }
@@ -101,20 +96,7 @@ void CDlgPlayList::RefreshLabel() {
 }
 
 void CDlgPlayList::ShowNotice(const std::u16string& text) {
-  if (!m_pNotice || !m_hWnd) return;
-  m_pNotice->SetText(text.c_str());
-  m_pNotice->m_bShow = TRUE;
-  if (IsWindowVisible(m_hWnd)) m_pNotice->Draw(m_hWnd, nullptr);
-  SetTimer(m_hWnd, kNoticeTimer, kNoticeMs, nullptr);
-}
-
-void CDlgPlayList::HideNotice() {
-  if (m_hWnd) KillTimer(m_hWnd, kNoticeTimer);
-  if (!m_pNotice || !m_pNotice->m_bShow) return;
-  m_pNotice->m_bShow = FALSE;
-  // The notice lay over the list's foot; the list draws that area again.
-  CEkEasyList* list = CurrentWidget();
-  if (list && m_hWnd && IsWindowVisible(m_hWnd)) list->Draw(m_hWnd, nullptr);
+  if (g_playbackFrames) g_playbackFrames->ShowNotice(text.c_str(), kNoticeMs);
 }
 
 void CDlgPlayList::TellUnloaded() {
@@ -122,8 +104,8 @@ void CDlgPlayList::TellUnloaded() {
   const int unloaded = m_store.GetUnloadedCount(list);
   if (unloaded <= 0 || m_unloadedTold[list]) return;
   m_unloadedTold[list] = TRUE;
-  ShowNotice(kestu::FormatWideString("LIST (%d): %d File(s) not loaded, the list holds %d", list, unloaded,
-                                     CPlayList::kCapacity));
+  ShowNotice(kestu::FormatWideString("LIST (%d): %d %s not loaded, the list holds %d", list, unloaded,
+                                     unloaded == 1 ? "file was" : "files were", CPlayList::kCapacity));
 }
 
 BOOL CDlgPlayList::Show(BOOL bShow, BOOL bActivate, HWND hWndInsertAfter) {
@@ -138,7 +120,7 @@ void CDlgPlayList::Clear() {
   m_pLists.fill(nullptr);
   m_pBarLeft = m_pBarRight = nullptr;
   m_pClose = m_pAdd = m_pRemove = m_pRemoveAll = m_pUserLists = nullptr;
-  m_pLabel = m_pNotice = nullptr;
+  m_pLabel = nullptr;
   CEkFrameWnd::Clear();
 }
 
@@ -158,7 +140,6 @@ void CDlgPlayList::Layout(int width, int height) {
   MoveButton(m_pUserLists, width - 355, height - 47, 56, 38);
   // The bar left of the buttons names the list (in the bar's coordinates).
   m_pLabel->Move(8, 0, std::max(0, width - 355 - 16), kBarHeight);
-  m_pNotice->Move(0, std::max(0, barTop - kNoticeHeight), width, std::min(barTop, kNoticeHeight));
 }
 
 LRESULT CDlgPlayList::OnCreate(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -182,10 +163,6 @@ LRESULT CDlgPlayList::OnDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
 LRESULT CDlgPlayList::OnTimer(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (wParam == kResumeTimer) {
     RememberPosition();
-    return 0;
-  }
-  if (wParam == kNoticeTimer) {
-    HideNotice();
     return 0;
   }
   if (wParam != kMarqueeTimer) return CEkFrameWnd::OnTimer(hWnd, message, wParam, lParam);
@@ -439,8 +416,6 @@ void CDlgPlayList::OnClick(HWND hWnd, UINT message, int x, int y) {
       m_pUserList->MarkUserList(m_store.GetCurrentList(), FALSE, nullptr);
     }
     HideTo(m_pUserList);
-  } else if (pressed == m_pNotice) {
-    HideNotice();
   } else if (pressed == CurrentWidget()) {
     ClickList(hWnd, message, x, y);
   }

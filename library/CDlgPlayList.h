@@ -24,10 +24,8 @@ class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
   // While an entry plays, its position is written into it this often, so a power loss loses little of it.
   static constexpr UINT kResumeTimer = 901;
   static constexpr UINT kResumeEveryMs = 30000;
-  // A notice over the list's foot (a batch that did not fit, a file longer than the list) goes after this.
-  static constexpr UINT kNoticeTimer = 902;
-  static constexpr UINT kNoticeMs = 4000;
-  static constexpr int kNoticeHeight = 44;
+  // How long a notice of a list (a batch that did not fit, a file longer than the list) stays.
+  static constexpr DWORD kNoticeMs = 3000;
   static constexpr int kBarHeight = 57;
 
   CDlgPlayList();
@@ -53,7 +51,7 @@ class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
   int GetReopenFlag() override { return m_iReopen; }
   // Showing the panel also says, once a run, that the list shown has entries it could not load.
   BOOL Show(BOOL bShow, BOOL bActivate, HWND hWndInsertAfter) override;
-  // Shows the text over the list's foot for kNoticeMs.
+  // The control bar's notice over the movie area, for kNoticeMs.
   void ShowNotice(const std::u16string& text);
   void SetReopenFlag(int iReopen) override { m_iReopen = iReopen; }
 
@@ -78,7 +76,6 @@ class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
   CEkEasyButton* m_pRemoveAll = nullptr;
   CEkEasyButton* m_pUserLists = nullptr;
   CEkEasyText* m_pLabel = nullptr;   // which list is shown and its count, on the bar
-  CEkEasyText* m_pNotice = nullptr;  // hidden unless a notice is up
 
  protected:
   void Build(HWND hWnd) override;
@@ -108,7 +105,6 @@ class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
   // Home, End, Page Up, Page Down, Up and Down: the row the key moves the cursor to, or -1 for none.
   int KeyRow(WPARAM key) const;
   void RefreshLabel();
-  void HideNotice();
   void TellUnloaded();
 
   PlayListStore m_store;

@@ -600,11 +600,8 @@ TEST_F(PlayListPanelTest, AFileLongerThanTheListKeepsWhatDidNotFit) {
   }
   OpenPanels(0);  // shows the panel
   EXPECT_EQ(m_panel->m_pLists[0]->GetCount(), CPlayList::kCapacity);
-  ASSERT_TRUE(m_panel->m_pNotice->m_bShow);
-  EXPECT_EQ(std::u16string(m_panel->m_pNotice->m_pszText), u"LIST (0): 3 File(s) not loaded, the list holds 10000");
+  EXPECT_EQ(m_frames.m_notices, std::vector<std::u16string>{u"LIST (0): 3 files were not loaded, the list holds 10000"});
   EXPECT_EQ(std::u16string(m_panel->m_pLabel->m_pszText), u"   LIST (0) : 10000 File(s)");
-  kestu::test::RunFor(CDlgPlayList::kNoticeMs);
-  EXPECT_FALSE(m_panel->m_pNotice->m_bShow);
 
   TapRow(0, false);
   TapWidget(m_panel->m_pRemove);
@@ -619,7 +616,7 @@ TEST_F(PlayListPanelTest, AFileLongerThanTheListKeepsWhatDidNotFit) {
   EXPECT_EQ(reread.GetUnloadedCount(0), 2);
   m_panel->Show(FALSE, 0, HWND_NOTOPMOST);
   m_panel->Show(TRUE, 1, HWND_NOTOPMOST);
-  EXPECT_FALSE(m_panel->m_pNotice->m_bShow);  // said once a run
+  EXPECT_EQ(m_frames.m_notices.size(), 1u);  // said once a run
 
   // Remove all takes what was not loaded with it.
   TapWidget(m_panel->m_pRemoveAll);
@@ -630,7 +627,7 @@ TEST_F(PlayListPanelTest, AFileLongerThanTheListKeepsWhatDidNotFit) {
   EXPECT_EQ(emptied.GetUnloadedCount(0), 0);
 }
 
-// A batch bigger than the room left is cut where the list is full, and a notice says how much was left out.
+// A batch bigger than the room left is cut where the list is full, and a notice says how many were left out.
 TEST_F(PlayListPanelTest, ABatchThatDoesNotFitIsToldInANotice) {
   OpenPanels(0);
   m_panel->Show(TRUE, 1, HWND_NOTOPMOST);
@@ -641,17 +638,13 @@ TEST_F(PlayListPanelTest, ABatchThatDoesNotFitIsToldInANotice) {
   }
   m_panel->Store().AppendEntries(files);
   EXPECT_EQ(m_panel->m_pLists[0]->GetCount(), CPlayList::kCapacity);
-  ASSERT_TRUE(m_panel->m_pNotice->m_bShow);
-  EXPECT_EQ(std::u16string(m_panel->m_pNotice->m_pszText), u"5 File(s) not added: the list is full (10000)");
-  // The notice is on the screen, in the cursor row's colour, over the list's foot.
-  const RECT& notice = m_panel->m_pNotice->m_rcAbs;
-  EXPECT_EQ(kestu::test::ScreenPixel(kPanelRect.left + notice.left + 2, kPanelRect.top + notice.top + 2), RGB(45, 94, 172));
+  EXPECT_EQ(m_frames.m_notices, std::vector<std::u16string>{u"5 files were not added: the list is full"});
+  m_panel->Store().AppendEntries({files[0]});
+  EXPECT_EQ(m_frames.m_notices.back(), u"1 file was not added: the list is full");
   InvalidateRect(m_panel->m_hWnd, nullptr, FALSE);
   kestu::test::PumpUntilIdle();
   std::filesystem::create_directories("screenshots");
   EXPECT_TRUE(kestu::SaveScreenPng("screenshots/play-list-full.png"));
-  TapWidget(m_panel->m_pNotice);  // a tap puts it away
-  EXPECT_FALSE(m_panel->m_pNotice->m_bShow);
 }
 
 // Home, End, Page Up and Page Down move the cursor and the view follows; the indicator at the list's right
