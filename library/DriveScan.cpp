@@ -48,10 +48,10 @@ BOOL DriveExists(const std::u16string& path) {
 
 BOOL HasSubfolders(const std::u16string& folder) {
   WIN32_FIND_DATA data;
-  // Only folders and links come back, and the search ends at the first folder: a folder of many files is read
-  // through once, without looking each file up.
-  HANDLE find = FindFirstFileEx((folder + u"\\*.*").c_str(), FindExInfoBasic, &data, FindExSearchLimitToDirectories,
-                                nullptr, 0);
+  // Only folders and links come back, by the kinds the folder itself records, and the search ends at the first
+  // folder: a folder of many files is read through once, without looking any entry up.
+  HANDLE find = FindFirstFileEx((folder + u"\\*.*").c_str(), FindExInfoNamesAndKinds, &data,
+                                FindExSearchLimitToDirectories, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) return FALSE;
   BOOL found = FALSE;
   do {

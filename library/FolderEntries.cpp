@@ -11,7 +11,7 @@
 std::vector<FolderEntry> ReadFolderEntries(const std::u16string& folder, bool foldersOnly) {
   std::vector<FolderEntry> entries;
   WIN32_FIND_DATA data;
-  HANDLE find = FindFirstFileEx((folder + u"\\*.*").c_str(), FindExInfoBasic, &data,
+  HANDLE find = FindFirstFileEx((folder + u"\\*.*").c_str(), FindExInfoNamesAndKinds, &data,
                                 foldersOnly ? FindExSearchLimitToDirectories : FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) return entries;
   do {

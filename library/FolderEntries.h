@@ -11,8 +11,8 @@ struct FolderEntry {
   DWORD m_dwAttributes;      // FILE_ATTRIBUTE_*
 };
 
-// The entries of "<folder>\*.*" in the file system's order, which is arbitrary; empty when the folder cannot be
-// read. With foldersOnly, only folders and links, and the files are passed over without being looked up.
+// The entries of "<folder>\*.*" in the file system's order, which is arbitrary, with their kinds (folder, link,
+// file, hidden); empty when the folder cannot be read. With foldersOnly, only folders and links.
 std::vector<FolderEntry> ReadFolderEntries(const std::u16string& folder, bool foldersOnly = false);
 // The order in which the scanning rules take names: by text without regard to the case of A to Z.
 bool NameBefore(const std::u16string& a, const std::u16string& b);

@@ -3,7 +3,8 @@
 // (Xvfb -fbdir), so every program is timed the same way, whatever it draws with.
 //
 // Usage: bench_first_screen <Xvfb_screen0 file> <percent> <program> [args...]
-// Prints "wall_ms cpu_ms" once at least <percent> of a grid of sample points over the screen is not black.
+// Prints "wall_ms cpu_ms peak_kb" once at least <percent> of a grid of sample points over the screen is not black
+// (peak_kb: the process's peak resident size by then, VmHWM).
 // The program is killed then. Exit status 1 when the screen was not black at the start or nothing showed in
 // 20 s.
 
@@ -77,6 +78,15 @@ void Dump(const Screen& screen, const char* path) {
   std::fclose(out);
 }
 
+// The peak resident size of pid in kB (VmHWM), or -1.
+long PeakKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,7 +134,7 @@ int main(int argc, char** argv) {
     if (screen.Lit() >= wanted) {
       const double wall = NowMs() - start;
       const double cpu = CpuMs(pid);
-      std::printf("%.1f %.1f\n", wall, cpu);
+      std::printf("%.1f %.1f %ld\n", wall, cpu, PeakKb(pid));
       // KESTU_WATCH_DUMP=file.ppm keeps the screen as it was seen, to check what counted as the first screen.
       if (const char* dump = std::getenv("KESTU_WATCH_DUMP")) Dump(screen, dump);
       kill(pid, SIGKILL);

@@ -29,6 +29,7 @@ class CFindObject : public CKernelObject {
   DIR* m_pDir = nullptr;                  // the open folder, read on at each FindNextFile
   std::u16string m_strPattern;            // the name pattern of the last component
   bool m_bFoldersOnly = false;            // skip what the folder's own entry type shows is no folder
+  bool m_bKindsOnly = false;              // names and kinds: look an entry up only when its type is not given
   std::vector<WIN32_FIND_DATA> m_dots;    // "." and ".." still to report (never more than two)
   size_t m_nextDot = 0;                   // the entry of m_dots reported next
 };
@@ -83,6 +84,14 @@ namespace {
 // The entry types that are certainly no folder and no link; the rest need a look at the entry itself.
 bool CannotBeFolder(unsigned char type) { return type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN; }
 
+// The kind attributes an entry's type in its folder tells without a look-up (what AttributesOfPath would give
+// for them); 0 for links and unknown types, which only a look-up can tell.
+DWORD KindOfType(const dirent& entry) {
+  if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) return 0;
+  const DWORD kind = entry.d_type == DT_DIR ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+  return entry.d_name[0] == '.' ? kind | FILE_ATTRIBUTE_HIDDEN : kind;
+}
+
 // The next entry of the search into data; false at the end of the folder.
 bool NextEntry(CFindObject& find, WIN32_FIND_DATA& data) {
   if (find.m_nextDot < find.m_dots.size()) {
@@ -94,9 +103,17 @@ bool NextEntry(CFindObject& find, WIN32_FIND_DATA& data) {
     if (find.m_bFoldersOnly && CannotBeFolder(entry->d_type)) continue;
     std::u16string name = FileNameToWide(entry->d_name);
     if (!Matches(find.m_strPattern, name)) continue;
-    struct stat st;
-    DWORD attributes = AttributesOfPath(entry->d_name, &st, dirfd(find.m_pDir));
-    if (attributes == INVALID_FILE_ATTRIBUTES) continue;  // vanished while listing
+    struct stat st {};
+    DWORD attributes = find.m_bKindsOnly ? KindOfType(*entry) : 0;
+    if (attributes == 0) {
+      attributes = AttributesOfPath(entry->d_name, &st, dirfd(find.m_pDir));
+      if (attributes == INVALID_FILE_ATTRIBUTES) continue;  // vanished while listing
+      if (find.m_bKindsOnly) {
+        attributes &= FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE |
+                      FILE_ATTRIBUTE_HIDDEN;
+        st = {};
+      }
+    }
     if (find.m_bFoldersOnly && !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) continue;
     if (Fill(data, name, attributes, st)) return true;
   }
@@ -113,7 +130,7 @@ HANDLE FindFirstFile(LPCWSTR pattern, WIN32_FIND_DATA* data) {
 HANDLE FindFirstFileEx(LPCWSTR pattern, FINDEX_INFO_LEVELS level, void* output, FINDEX_SEARCH_OPS search,
                        void* filter, DWORD flags) {
   auto* data = static_cast<WIN32_FIND_DATA*>(output);
-  const bool knownLevel = level == FindExInfoStandard || level == FindExInfoBasic;
+  const bool knownLevel = level == FindExInfoStandard || level == FindExInfoBasic || level == FindExInfoNamesAndKinds;
   const bool knownSearch = search == FindExSearchNameMatch || search == FindExSearchLimitToDirectories;
   if (!pattern || !data || !knownLevel || !knownSearch || filter || flags) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -147,6 +164,7 @@ HANDLE FindFirstFileEx(LPCWSTR pattern, FINDEX_INFO_LEVELS level, void* output, 
   find->m_pDir = dir;
   find->m_strPattern = namePattern;
   find->m_bFoldersOnly = search == FindExSearchLimitToDirectories;
+  find->m_bKindsOnly = level == FindExInfoNamesAndKinds;
   // A folder other than a drive's root starts with "." and "..", as Windows lists them.
   auto root = kestu::DriveRootFolder(folderPart.size() >= 2 && folderPart[1] == u':' ? folderPart[0] : folderPart[4]);
   if (!(root && *root == *folder)) {

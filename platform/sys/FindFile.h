@@ -23,7 +23,11 @@ struct WIN32_FIND_DATA {
 // ERROR_PATH_NOT_FOUND when the folder does not exist.
 HANDLE FindFirstFile(LPCWSTR pattern, WIN32_FIND_DATA* data);
 
-enum FINDEX_INFO_LEVELS { FindExInfoStandard = 0, FindExInfoBasic = 1 };  // the same here: no short names
+// Standard and Basic are the same here (there are no short names). FindExInfoNamesAndKinds is this layer's own:
+// only the name and the kind attributes (DIRECTORY, REPARSE_POINT, ARCHIVE, HIDDEN), no times, sizes or
+// read-only flag, taken from the folder's own entry types where the file system gives them, so that entries are
+// looked up one by one only for links and unknown types.
+enum FINDEX_INFO_LEVELS { FindExInfoStandard = 0, FindExInfoBasic = 1, FindExInfoNamesAndKinds = 0x100 };
 enum FINDEX_SEARCH_OPS { FindExSearchNameMatch = 0, FindExSearchLimitToDirectories = 1 };
 // FindFirstFile with a search kind. FindExSearchLimitToDirectories gives only folders and links (their
 // attributes tell which), passing over the other entries without looking them up where the file system

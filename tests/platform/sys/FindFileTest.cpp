@@ -20,10 +20,10 @@ struct Found {
 };
 
 std::vector<Found> List(const std::u16string& pattern, DWORD* error = nullptr,
-                        FINDEX_SEARCH_OPS search = FindExSearchNameMatch) {
+                        FINDEX_SEARCH_OPS search = FindExSearchNameMatch, FINDEX_INFO_LEVELS level = FindExInfoBasic) {
   std::vector<Found> out;
   WIN32_FIND_DATA data;
-  HANDLE h = FindFirstFileEx(pattern.c_str(), FindExInfoBasic, &data, search, nullptr, 0);
+  HANDLE h = FindFirstFileEx(pattern.c_str(), level, &data, search, nullptr, 0);
   if (h == INVALID_HANDLE_VALUE) {
     if (error) *error = GetLastError();
     return out;
@@ -57,6 +57,8 @@ TEST_F(FindFileTest, ListsDotsThenEveryEntryWithItsAttributes) {
   WriteText(dir + "/x.MP3", "12345");
   WriteText(dir + "/noext", "");
   WriteText(dir + "/.hidden", "");
+  WriteText(dir + "/ro", "");
+  std::filesystem::permissions(dir + "/ro", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   std::filesystem::create_directory_symlink(dir + "/b", dir + "/loop");
   std::filesystem::create_symlink(dir + "/c", dir + "/file-link");
   std::filesystem::create_symlink(dir + "/nothing", dir + "/dangling");
@@ -72,9 +74,14 @@ TEST_F(FindFileTest, ListsDotsThenEveryEntryWithItsAttributes) {
       {u"file-link", FILE_ATTRIBUTE_ARCHIVE},  // a link to a file is the file
       {u"loop", FILE_ATTRIBUTE_REPARSE_POINT},
       {u"noext", FILE_ATTRIBUTE_ARCHIVE},
+      {u"ro", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY},
       {u"x.MP3", FILE_ATTRIBUTE_ARCHIVE},
   };
   EXPECT_EQ(DotsThenByName(List(folder + u"\\*.*")), expected);
+  // Names and kinds only: the same entries and kinds, whether the folder's entry type told or a look-up did.
+  std::vector<Found> kinds = expected;
+  for (Found& f : kinds) f.attributes &= ~FILE_ATTRIBUTE_READONLY;
+  EXPECT_EQ(DotsThenByName(List(folder + u"\\*.*", nullptr, FindExSearchNameMatch, FindExInfoNamesAndKinds)), kinds);
   EXPECT_EQ(DotsThenByName(List(folder + u"\\*")), expected);
   EXPECT_EQ(List(folder + u"\\*.mp3"), (std::vector<Found>{{u"x.MP3", FILE_ATTRIBUTE_ARCHIVE}}));
   EXPECT_EQ(List(folder + u"\\?.mp3").size(), 1u);
@@ -82,7 +89,8 @@ TEST_F(FindFileTest, ListsDotsThenEveryEntryWithItsAttributes) {
   EXPECT_EQ(List(folder + u"\\X.mp3").size(), 1u);    // a plain name, any case
 
   // Only folders and links: the files are passed over, the links' attributes tell what they are.
-  EXPECT_EQ(DotsThenByName(List(folder + u"\\*.*", nullptr, FindExSearchLimitToDirectories)),
+  for (FINDEX_INFO_LEVELS level : {FindExInfoBasic, FindExInfoNamesAndKinds})
+    EXPECT_EQ(DotsThenByName(List(folder + u"\\*.*", nullptr, FindExSearchLimitToDirectories, level)),
             (std::vector<Found>{{u".", FILE_ATTRIBUTE_DIRECTORY},
                                 {u"..", FILE_ATTRIBUTE_DIRECTORY},
                                 {u"A", FILE_ATTRIBUTE_DIRECTORY},
