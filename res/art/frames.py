@@ -168,7 +168,15 @@ def control_bar():
     pause = lambda c, w, h, col, st: glyphs.pause(c, w / 2, h / 2, 16, col)
     out[12005], out[12006] = button_set(action, 56, 9, 38, 38, play)
     out[12007], out[12008] = button_set(action, 56, 9, 38, 38, pause)
-    play_list = lambda c, w, h, col, st: glyphs.lines(c, w / 2 - 10, h / 2, 20, 14, col)
+    def play_list(c, w, h, col, st):
+        # rows with a play mark on the last: the list that plays, not the choice among lists that the
+        # panel's own list key opens
+        x = round(w / 2 - 10)
+        for i, width in enumerate((20, 20, 9)):
+            c.rectangle(x, round(h / 2 - 8 + 7 * i), width, 3)
+        c.set_source_rgba(*rgb(col))
+        c.fill()
+        glyphs.triangle(c, w / 2 + 6, h / 2 + 7, 10, col, "right")
     out[12040], out[12041] = button_set(action, 99, 9, 38, 38, play_list)
 
     # the shutter's socket holds stop while a file plays
