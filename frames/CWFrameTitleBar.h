@@ -3,11 +3,10 @@
 // minimise and exit on the right. Exit is the program's own way out: it closes the camera and media, puts the camera's power back
 // as it was at start and ends the program.
 
+#include "app/Version.h"
 #include "toolkit/CEkEasyButton.h"
 #include "toolkit/CEkEasyText.h"
 #include "toolkit/CEkFrameWnd.h"
-
-inline constexpr WCHAR kVersionText[] = u"Ver. 2.0.3";
 
 class CWFrameTitleBar : public CEkFrame<CWFrameTitleBar> {
  public:

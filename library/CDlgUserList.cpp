@@ -108,32 +108,13 @@ void CDlgUserList::OnClick(HWND hWnd, UINT, int, int) {
   }
 }
 
+// Tab steps the open file's audio stream through the control bar; Esc goes back to the play list panel.
 LRESULT CDlgUserList::OnKeyDown(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-  s_heldKey = static_cast<UINT>(wParam);
-  switch (wParam) {
-    case VK_TAB:
-      if (g_playbackFrames) g_playbackFrames->NextAudioStream(1);
-      break;
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_SPACE:
-    case VK_F8:
-      if (HWND target = GetKeyTarget()) PostMessage(target, message, wParam, lParam);
-      break;
-    default:
-      break;
-  }
-  return 0;
+  return PanelKeyDown(message, wParam, lParam, [] {
+    if (g_playbackFrames) g_playbackFrames->NextAudioStream(1);
+  });
 }
 
 LRESULT CDlgUserList::OnKeyUp(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (s_heldKey != static_cast<UINT>(wParam)) return 0;
-  s_heldKey = 0;
-  if (wParam == VK_SPACE || wParam == VK_F8) {
-    // The movie frame acts on these at key-up, so it gets both halves of the press.
-    if (HWND target = GetKeyTarget()) PostMessage(target, message, wParam, lParam);
-  } else if (wParam == VK_ESCAPE) {
-    BackToPlayList();
-  }
-  return 0;
+  return PanelKeyUp(message, wParam, lParam, [this] { BackToPlayList(); });
 }

@@ -51,7 +51,7 @@ void CDlgSetting::Build(HWND) {
   m_pRoot = std::make_unique<CEkEasyIcon>(LoadBitmap(g_hInstance, 14000));
   m_pBox = static_cast<CEkEasyIcon*>(m_pRoot.get());
   m_pShown = m_pBox;
-  m_pVersion = AddText(m_pBox, kSettingVersionText, 12, 5);
+  m_pVersion = AddText(m_pBox, kVersionText, 12, 5);
   m_pPageHolder = AddWidget(m_pBox, new CEkEasyIcon());
   m_pPlayerTab = AddButton(m_pPageHolder, 14100, true);
   m_pCaptionTab = AddButton(m_pPageHolder, 14200, true);
@@ -203,33 +203,13 @@ void CDlgSetting::Refresh() {
   m_pPages[1]->Draw(m_hWnd, nullptr);
 }
 
+// Tab goes on to the movie frame, which steps the audio stream itself; Esc closes as Close does.
 LRESULT CDlgSetting::OnKeyDown(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-  s_heldKey = static_cast<UINT>(wParam);
-  switch (wParam) {
-    case VK_TAB:
-      // The movie frame steps the audio stream on Tab itself.
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_SPACE:
-    case VK_F8:
-      if (HWND target = GetKeyTarget()) PostMessage(target, message, wParam, lParam);
-      break;
-    default:
-      break;
-  }
-  return 0;
+  return PanelKeyDown(message, wParam, lParam, nullptr);
 }
 
 LRESULT CDlgSetting::OnKeyUp(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (s_heldKey != static_cast<UINT>(wParam)) return 0;
-  s_heldKey = 0;
-  if (wParam == VK_SPACE || wParam == VK_F8) {
-    // The movie frame acts on these at key-up, so it gets both halves of the press.
-    if (HWND target = GetKeyTarget()) PostMessage(target, message, wParam, lParam);
-  } else if (wParam == VK_ESCAPE) {
-    Close();
-  }
-  return 0;
+  return PanelKeyUp(message, wParam, lParam, [this] { Close(); });
 }
 
 void RefreshSettingsPanel() {

@@ -3,13 +3,12 @@
 // step, resume) and Caption (subtitle sync, size, colour). Each row steps its value with a left and a right
 // arrow, at once in g_settings; the Parts that use a value read it the next time they need it.
 
+#include "app/Version.h"
 #include "toolkit/CEkEasyButton.h"
 #include "toolkit/CEkEasyText.h"
 #include "toolkit/CEkFrameWnd.h"
 
 class AppSettings;
-
-inline constexpr WCHAR kSettingVersionText[] = u"Ver. 2.0.3";
 
 class CDlgSetting : public CEkFrame<CDlgSetting> {
  public:

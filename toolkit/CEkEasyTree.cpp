@@ -355,9 +355,12 @@ void CEkEasyTree::DrawSlot(HWND hWnd, HDC hDC, int slot, int mode) {
   } else {
     CEkRowPainter::Background(this, hWnd, hDC, text, m_bParentBack, mode, m_hbrRow);
   }
-  const RECT cell{text.left + 4, text.top, text.right - 4, text.bottom};
+  // The last slot may be cut by the tree's bottom edge: its text sits where a whole row's would and is cut
+  // there, never drawn over what lies below the tree.
+  const RECT cell{text.left + 4, text.top, text.right - 4, text.top + std::max(1, m_nRowHeight)};
+  const RECT clip{cell.left, text.top, cell.right, text.bottom};
   CEkRowPainter::DrawLine(hDC, m_hFont, cell, node->m_pszText, cursor ? m_crCursorText : m_crRowText, DT_LEFT,
-                          cursor ? &m_nMarquee : nullptr);
+                          cursor ? &m_nMarquee : nullptr, &clip);
 }
 
 int CEkEasyTree::SetCursorNode(HWND hWnd, HDC hDC, Node* pNode, BOOL redraw) {

@@ -279,3 +279,36 @@ void CEkFrameWnd::PrepareWindow(HWND) {}
 void CEkFrameWnd::PaintExtras(HWND, HDC) {}
 
 HWND CEkFrameWnd::GetKeyTarget() { return s_hDefaultKeyTarget; }
+
+LRESULT CEkFrameWnd::PanelKeyDown(UINT message, WPARAM wParam, LPARAM lParam, const std::function<void()>& onTab) {
+  GetStatics().heldKey = static_cast<UINT>(wParam);
+  if (wParam == VK_TAB && onTab) {
+    onTab();
+    return 0;
+  }
+  switch (wParam) {
+    case VK_TAB:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_SPACE:
+    case VK_F8:
+      if (HWND target = GetKeyTarget()) PostMessage(target, message, wParam, lParam);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+LRESULT CEkFrameWnd::PanelKeyUp(UINT message, WPARAM wParam, LPARAM lParam, const std::function<void()>& onEscape) {
+  UINT& held = GetStatics().heldKey;
+  if (held != static_cast<UINT>(wParam)) return 0;
+  held = 0;
+  if (wParam == VK_SPACE || wParam == VK_F8) {
+    // The movie frame acts on these at key-up, so it gets both halves of the press.
+    if (HWND target = GetKeyTarget()) PostMessage(target, message, wParam, lParam);
+  } else if (wParam == VK_ESCAPE && onEscape) {
+    onEscape();
+  }
+  return 0;
+}

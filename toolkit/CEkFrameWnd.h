@@ -9,6 +9,7 @@
 #include "platform/win/Window.h"
 #include "toolkit/CEkEasyWnd.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,12 @@ class CEkFrameWnd : public CEkEasyWnd {
   virtual void PaintExtras(HWND hWnd, HDC hDC);
   virtual HWND GetKeyTarget();
   virtual BYTE FrameAlpha() const { return 180; }
+  // The keys of a small panel over the movie area, for its OnKeyDown and OnKeyUp. The key-down is remembered;
+  // Left, Right, Space and F8 go on to the key target (Space and F8 at key-up as well, where the movie frame
+  // acts on them); Tab calls onTab at its key-down (going on to the key target when onTab is empty) and Esc
+  // calls onEscape at its key-up, only after a key-down of the same key.
+  LRESULT PanelKeyDown(UINT message, WPARAM wParam, LPARAM lParam, const std::function<void()>& onTab);
+  LRESULT PanelKeyUp(UINT message, WPARAM wParam, LPARAM lParam, const std::function<void()>& onEscape);
 };
 
 template <class T>

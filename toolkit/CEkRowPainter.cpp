@@ -1,6 +1,7 @@
 #include "toolkit/CEkRowPainter.h"
 
 #include "platform/base/WideText.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Paint.h"
 
@@ -71,9 +72,14 @@ void CEkRowPainter::Background(CEkEasyWnd* pWidget, HWND hWnd, HDC hDC, const RE
 }
 
 void CEkRowPainter::DrawLine(HDC hDC, HFONT hFont, RECT cell, const WCHAR* pszText, COLORREF crText, UINT align,
-                             int* pMarquee) {
+                             int* pMarquee, const RECT* pClip) {
   const int length = static_cast<int>(kestu::WideLength(pszText));
   if (length == 0 || cell.right <= cell.left) return;
+  const RECT clip = pClip ? *pClip : cell;
+  if (clip.right <= clip.left || clip.bottom <= clip.top) return;
+  // A font taller than the cell would be centred past its edges; whatever lies outside is not drawn.
+  const int saved = SaveDC(hDC);
+  IntersectClipRect(hDC, clip.left, clip.top, clip.right, clip.bottom);
   HGDIOBJ hOldFont = hFont ? SelectObject(hDC, hFont) : nullptr;
   SetBkMode(hDC, TRANSPARENT);
   SetTextColor(hDC, crText);
@@ -97,6 +103,7 @@ void CEkRowPainter::DrawLine(HDC hDC, HFONT hFont, RECT cell, const WCHAR* pszTe
     DrawText(hDC, pszText, length, &cell, (pMarquee ? DT_LEFT : align) | DT_SINGLELINE);
   }
   if (hFont) SelectObject(hDC, hOldFont);
+  RestoreDC(hDC, saved);
 }
 
 BOOL CEkRowPainter::IsWider(HFONT hFont, const WCHAR* pszText, int width) {

@@ -37,11 +37,12 @@ class CEkRowPainter {
   // background, else, for background mode 1, by the first ancestor that paints behind children.
   static void Background(CEkEasyWnd* pWidget, HWND hWnd, HDC hDC, const RECT& rc, BOOL bParentBack, int mode,
                          HBRUSH hbrRow);
-  // Draws the text on one line in the cell narrowed to the font's height and centred vertically.
+  // Draws the text on one line in the cell narrowed to the font's height and centred vertically, and
+  // nothing outside pClip (the cell when null): a row cut by the widget's edge shows only what is inside.
   // With pMarquee, a text wider than the cell scrolls: it is drawn rotated by *pMarquee characters
   // (followed by kMarqueeGap spaces) and *pMarquee advances, wrapping after a whole turn.
   static void DrawLine(HDC hDC, HFONT hFont, RECT cell, const WCHAR* pszText, COLORREF crText, UINT align,
-                       int* pMarquee);
+                       int* pMarquee, const RECT* pClip = nullptr);
   // Whether the text is wider than a cell of that width in the font, so that its marquee would move.
   BOOL IsWider(HFONT hFont, const WCHAR* pszText, int width);
   static int BitmapHeight(HBITMAP hBitmap);

@@ -1,4 +1,5 @@
 // kestu Cam: the camera and media program of the handheld PCs.
+#include "app/Version.h"
 #include "program/startup/AppObjects.h"
 #include "program/startup/EntryPoint.h"
 #include "platform/host/Host.h"
@@ -33,7 +34,7 @@ int HandleArguments(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("kestu Cam %s\n", KESTU_VERSION);
+    std::printf("kestu Cam %s\n", kProgramVersion);
     return 0;
   }
   std::fprintf(stderr, "kestuCam: unknown argument '%s'\nTry 'kestuCam --help'.\n", argv[1]);

@@ -61,11 +61,12 @@ class FakeFrames : public IPlaybackFrames {
   void StepViewMode() override { ++m_viewSteps; }
   void ShowControlBar() override { ++m_controlBarShown; }
   HWND GetMovieWindow() override { return nullptr; }
-  void NextAudioStream(int) override {}
+  void NextAudioStream(int iDirection) override { m_audioSteps.push_back(iDirection); }
   void ShowNotice(const WCHAR* pszText, DWORD) override { m_notices.push_back(pszText); }
   void ShowPlayListPanel() override { ++m_panelShown; }
 
   std::vector<std::u16string> m_notices;  // notices asked for, in order
+  std::vector<int> m_audioSteps;          // NextAudioStream's directions, in order
   int m_panelShown = 0;                   // times the panel was asked back after a stop
   std::set<int> m_cannotOpen;     // rows whose files do not open at all
   std::vector<int> m_opened;      // rows asked to play, in order
@@ -700,6 +701,47 @@ TEST_F(PlayListPanelTest, KeysMoveTheCursorAcrossALongListAndTheIndicatorFollows
   AddRows(3);
   const RECT none = list.IndicatorTrack();
   EXPECT_EQ(none.bottom - none.top, 0);
+}
+
+// Key messages that reached the stand-in movie frame.
+std::vector<std::pair<UINT, WPARAM>> g_movieKeys;
+LRESULT MovieProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN || message == WM_KEYUP) g_movieKeys.emplace_back(message, wParam);
+  return DefWindowProc(hWnd, message, wParam, lParam);
+}
+
+// The user list panel's keys: the playback keys go on to the movie frame, Tab steps the audio stream, Esc
+// (its key-up after its key-down) goes back to the play list panel; other keys do nothing.
+TEST_F(PlayListPanelTest, TheUserListPanelsKeys) {
+  OpenPanels(2);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = MovieProc;
+  wc.lpszClassName = u"KeyRecorder";
+  RegisterClass(&wc);
+  HWND movie = CreateWindowEx(0, u"KeyRecorder", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  CEkFrameWnd::s_hDefaultKeyTarget = movie;
+  g_movieKeys.clear();
+  TapWidget(m_panel->m_pUserLists);
+  const HWND hWnd = m_userList->m_hWnd;
+  SendMessage(hWnd, WM_KEYUP, VK_ESCAPE, 0);  // a key-up alone does nothing
+  EXPECT_TRUE(m_userList->IsShown());
+  for (int vk : {VK_TAB, VK_LEFT, VK_RIGHT, int{'A'}, VK_SPACE, VK_F8, VK_RETURN}) {
+    SendMessage(hWnd, WM_KEYDOWN, vk, 0);
+    SendMessage(hWnd, WM_KEYUP, vk, 0);
+  }
+  kestu::test::PumpUntilIdle();
+  const std::vector<std::pair<UINT, WPARAM>> expected = {
+      {WM_KEYDOWN, VK_LEFT}, {WM_KEYDOWN, VK_RIGHT}, {WM_KEYDOWN, VK_SPACE},
+      {WM_KEYUP, VK_SPACE},  {WM_KEYDOWN, VK_F8},    {WM_KEYUP, VK_F8},
+  };
+  EXPECT_EQ(g_movieKeys, expected);
+  EXPECT_EQ(m_frames.m_audioSteps, std::vector<int>{1});
+  EXPECT_TRUE(m_userList->IsShown());
+  Key(hWnd, VK_ESCAPE);
+  EXPECT_FALSE(m_userList->IsShown());
+  EXPECT_TRUE(m_panel->IsShown());
+  CEkFrameWnd::s_hDefaultKeyTarget = nullptr;
+  DestroyWindow(movie);
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(SettingsPanelTest, EveryWidgetLiesInsideTheBoxAndTheBoxInsideThePanel) {
   HDC hDC = GetDC(m_panel->m_hWnd);
   HGDIOBJ old = SelectObject(hDC, m_panel->m_pVersion->m_hFont);
   SIZE extent{};
-  GetTextExtentPoint32(hDC, kSettingVersionText, 10, &extent);
+  GetTextExtentPoint32(hDC, kVersionText, 10, &extent);
   SelectObject(hDC, old);
   ReleaseDC(m_panel->m_hWnd, hDC);
   EXPECT_LE(extent.cx, m_panel->m_pVersion->GetWidth());

@@ -188,4 +188,25 @@ TEST(EasyTreeDrawing, EmptyTreeFillsItsArea) {
   EXPECT_EQ(GetPixel(canvas.dc, 5, 5), kBack);
 }
 
+// The tree's last row may be cut by its bottom edge (the file browser's tree ends above the control bar): what
+// is below the tree is never drawn over, and the cut row's text sits where a whole row's would.
+TEST(EasyTreeDrawing, ARowCutByTheBottomEdgeDrawsNothingBelowIt) {
+  for (int cut : {2, 10, 18, 30}) {
+    SCOPED_TRACE(cut);
+    const int height = 2 * kRow + cut;
+    Canvas canvas(300, height + 40);
+    auto tree = BrowserTree(300, height);
+    tree->SetRowColors(RGB(255, 255, 255), kBack);
+    for (const char16_t* name : {u"Documents", u"Music", u"Pictures", u"Videos"}) tree->InsertNode(nullptr, name, 1);
+    tree->Draw(nullptr, canvas.dc);
+    for (int y = height; y < height + 40; ++y)
+      for (int x = 0; x < 300; x += 3) ASSERT_EQ(GetPixel(canvas.dc, x, y), RGB(50, 50, 50)) << x << "," << y;
+    // A whole row's text, and the cut one's first rows of ink at the same height within the row.
+    const auto whole = InkRows(canvas.dc, kIndent + kIconW + 4, 296, kRow, 2 * kRow);
+    const auto cutRow = InkRows(canvas.dc, kIndent + kIconW + 4, 296, 2 * kRow, height);
+    ASSERT_GE(whole.first, 0);
+    if (cutRow.first >= 0) EXPECT_GE(cutRow.first - 2 * kRow, whole.first - kRow - 1);
+  }
+}
+
 }  // namespace
