@@ -75,12 +75,6 @@ bool Fill(WIN32_FIND_DATA& data, const std::u16string& name, DWORD attributes, c
   return true;
 }
 
-}  // namespace
-}  // namespace kestu
-
-namespace kestu {
-namespace {
-
 // The entry types that are certainly no folder and no link; the rest need a look at the entry itself.
 bool CannotBeFolder(unsigned char type) { return type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN; }
 
