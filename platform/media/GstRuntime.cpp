@@ -4,17 +4,38 @@
 #include "platform/base/PlatformConfig.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <thread>
 
 namespace kestu {
 
+namespace {
+
+std::atomic<unsigned> s_assertions{0};
+
+void CountAssertion(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  ++s_assertions;
+  g_log_default_handler(domain, level, message, nullptr);
+}
+
+}  // namespace
+
 bool GstEnsureInit() {
   static std::once_flag s_once;
   static bool s_ok = false;
-  std::call_once(s_once, [] { s_ok = gst_init_check(nullptr, nullptr, nullptr); });
+  std::call_once(s_once, [] {
+    s_ok = gst_init_check(nullptr, nullptr, nullptr);
+    // The log domains of the core and of the libraries the layer's elements are built on.
+    for (const char* domain : {"GStreamer", "GStreamer-Base", "GStreamer-Video", "GStreamer-Audio", "GStreamer-App",
+                               "GStreamer-Tag", "GStreamer-Pbutils"})
+      g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                        CountAssertion, nullptr);
+  });
   return s_ok;
 }
+
+unsigned GstAssertionCount() { return s_assertions.load(); }
 
 bool GstHasFactory(const char* name) {
   if (!GstEnsureInit()) return false;

@@ -3,6 +3,7 @@
 
 // The layer's types first: GStreamer's TRUE and FALSE macros must not shadow them.
 #include "platform/base/Types.h"
+#include "platform/media/GstAssertions.h"
 
 #include <gst/gst.h>
 

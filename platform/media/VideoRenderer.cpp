@@ -172,9 +172,14 @@ GstFlowReturn CVideoRenderer::OnPreroll(GstAppSink* sink, gpointer self) {
   return GST_FLOW_OK;
 }
 
-void CVideoRenderer::Offer(GstSample* sample) {
+void CVideoRenderer::Offer(GstSample* pulled) {
+  // The sink hands out one sample object it fills again for each frame, and sets new caps on it after a
+  // seek or a new stream; one kept here for drawing would make that a GStreamer assertion (the sample is not
+  // writable while shared). The frame is kept in a sample of its own: the same buffer and caps, no copy.
+  GstSample* sample = gst_sample_new(gst_sample_get_buffer(pulled), gst_sample_get_caps(pulled), nullptr, nullptr);
   // Streaming thread: only queue the frame and wake the UI thread once.
   m_presenter.Offer(sample);
+  gst_sample_unref(sample);
   if (m_bWakePosted.exchange(true)) return;
   std::weak_ptr<int> alive = m_pAlive;
   MessageQueue::Get().PostCall([alive, this] {

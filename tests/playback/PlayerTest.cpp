@@ -3,6 +3,7 @@
 #include "PlayerFixture.h"
 
 #include "platform/base/FormatWide.h"
+#include "platform/media/GstAssertions.h"
 #include "platform/media/RunningObjectTable.h"
 #include "platform/sys/ProcessInfo.h"
 #include "playback/CEkDShowEVR.h"
@@ -404,4 +405,42 @@ TEST_F(PlayerTest, AFileCutOrRemovedWhilePlayingEndsInAnAbort) {
     player.Reset();
     std::filesystem::remove(copy);
   }
+}
+
+TEST_F(PlayerTest, SeeksAndReopensLeaveGStreamerWithoutAssertions) {
+  // Seeks while running and paused, and the re-open at the position that an audio-stream switch makes, on
+  // files with two audio tracks and with a picture turned upright.
+  const std::u16string files[] = {Fixture("clip-two-audio.mkv"), Fixture("clip-640x480.mp4"),
+                                  kestu::Utf8ToWide(std::string(KESTU_MEDIA_MATRIX) + "/h264-rotate90.mp4")};
+  const unsigned before = kestu::GstAssertionCount();
+  for (const std::u16string& file : files) {
+    for (bool evr : {false, true}) {
+      SCOPED_TRACE(kestu::WideToUtf8(file) + (evr ? " EVR" : " VMR"));
+      LONGLONG position = 0;
+      for (int open = 0; open < 2; ++open) {
+        CEkDShowVMR vmr;
+        CEkDShowEVR evr2;
+        CEkDShow2& player = evr ? static_cast<CEkDShow2&>(evr2) : vmr;
+        ASSERT_EQ(player.Initialize(m_hwnd), 1);
+        ASSERT_EQ(player.LoadSource(nullptr, file.c_str(), 0), 1);
+        player.Run();
+        player.Pause();
+        player.SetPosition(position);
+        player.Run();
+        LetFramesFlow(30);
+        for (LONGLONG at : {5'000'000LL, 15'000'000LL, 2'000'000LL}) {
+          player.SetPosition(at);
+          LetFramesFlow(30);
+          player.Pause();
+          player.SetPosition(at + 3'000'000);
+          LetFramesFlow(10);
+          player.Run();
+        }
+        position = player.GetPosition();
+        player.Stop();
+        player.Reset();
+      }
+    }
+  }
+  EXPECT_EQ(kestu::GstAssertionCount(), before);
 }
