@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "foundation/FoundationGlobals.h"
 #include "platform/base/FormatWide.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Styles.h"
 #include "platform/win/Window.h"
@@ -62,14 +63,36 @@ void CDlgNotice::ShowVolume(int iLevel, int iMaximum) {
 
 BOOL CDlgNotice::IsVolumeShown() { return IsShown() && m_pMeter && m_pMeter->m_bShow; }
 
+std::u16string CDlgNotice::FitToWidth(const std::u16string& text, int width) const {
+  HDC hDC = CreateCompatibleDC(nullptr);
+  if (!hDC) return text;
+  HGDIOBJ old = SelectObject(hDC, m_pText->m_hFont);
+  auto fits = [&](const std::u16string& candidate) {
+    SIZE size{};
+    GetTextExtentPoint32(hDC, candidate.c_str(), static_cast<int>(candidate.size()), &size);
+    return size.cx <= width;
+  };
+  // A long file name loses its middle: the start says what happened and the end which file it was.
+  std::u16string shown = text;
+  for (size_t cut = 1; !fits(shown) && cut < text.size(); ++cut) {
+    const size_t keep = text.size() - cut;
+    const size_t head = (keep + 1) / 2;
+    shown = text.substr(0, head) + u"..." + text.substr(text.size() - (keep - head));
+  }
+  SelectObject(hDC, old);
+  DeleteDC(hDC);
+  return shown;
+}
+
 void CDlgNotice::Present(DWORD dwMs) {
   if (!m_hWnd || !m_pText) return;
-  m_pText->SetText(m_text.c_str());
+  // Without activation, so the frame the user works in keeps the keys. Shown first: a window that was never
+  // shown takes its size from the layout only now.
+  Show(TRUE, 0, HWND_NOTOPMOST);
   RECT rc{};
   GetClientRect(m_hWnd, &rc);
   Layout(rc.right - rc.left, rc.bottom - rc.top);
-  // Without activation: the frame the user works in keeps the keys.
-  Show(TRUE, 0, HWND_NOTOPMOST);
+  m_pText->SetText(FitToWidth(m_text, m_pText->GetWidth()).c_str());
   InvalidateRect(m_hWnd, nullptr, FALSE);
   SetTimer(m_hWnd, kHideTimer, dwMs, nullptr);
 }

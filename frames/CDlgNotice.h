@@ -25,7 +25,7 @@ class CDlgNotice : public CEkFrame<CDlgNotice> {
   void ShowText(const WCHAR* pszText, DWORD dwMs);
   // Shows "VOLUME n" with the meter at level of maximum for kVolumeNoticeMs.
   void ShowVolume(int iLevel, int iMaximum);
-  // The text shown now; empty when the notice is hidden.
+  // The text asked for; empty when the notice is hidden (a long one shows shortened in its middle).
   const std::u16string& GetText() const { return m_text; }
   BOOL IsVolumeShown();
 
@@ -45,6 +45,8 @@ class CDlgNotice : public CEkFrame<CDlgNotice> {
 
  private:
   void Present(DWORD dwMs);
+  // The text as it fits on one line of width pixels in the notice's font.
+  std::u16string FitToWidth(const std::u16string& text, int width) const;
   void Hide();
 
   std::u16string m_text;  // what the notice says while shown

@@ -64,6 +64,7 @@ bool OnBar(const CEkEasyWnd* widget) {
 std::string Narrow(const std::u16string& text) { return kestu::WideToUtf8(text); }
 
 void SaveShot(const std::string& name) {
+  kestu::test::PumpUntilIdle();
   fs::create_directories("screenshots");
   EXPECT_TRUE(kestu::SaveScreenPng("screenshots/" + name));
 }
@@ -416,10 +417,21 @@ TEST_F(TouchControls, PanelsCanPutANoticeOnTheScreen) {
   g_playbackFrames->ShowNotice(u"3 files were not added: the list is full", kListNoticeMs);
   ASSERT_TRUE(Visible(g_notice));
   EXPECT_EQ(Narrow(g_notice->GetText()), "3 files were not added: the list is full");
+  EXPECT_EQ(Narrow(g_notice->m_pText->m_pszText), "3 files were not added: the list is full") << "the first notice of a run is whole";
   // Centred between the title bar and the control bar.
   const RECT rc = WindowRect(g_notice);
   EXPECT_EQ(std::vector<LONG>({rc.left, rc.top, rc.right, rc.bottom}), std::vector<LONG>({190, 183, 610, 283}));
   SaveShot("touch-list-notice.png");
+  // A name too long for the box loses its middle, not what happened or the file's ending.
+  const std::u16string name(200, u'x');
+  g_controlBar->ShowCannotPlay((u"C:\\media\\" + name + u".mp4").c_str());
+  EXPECT_EQ(Narrow(g_notice->GetText()), "Cannot play " + Narrow(name) + ".mp4");
+  const std::string shown = Narrow(g_notice->m_pText->m_pszText);
+  EXPECT_EQ(shown.substr(0, 15), "Cannot play xxx");
+  EXPECT_NE(shown.find("..."), std::string::npos);
+  EXPECT_EQ(shown.substr(shown.size() - 7), "xxx.mp4");
+  EXPECT_LT(shown.size(), 80u);
+  SaveShot("touch-long-notice.png");
   // A tap hides it early.
   kestu::test::RunFor(1000);
   kestu::test::Tap(400, 233);
