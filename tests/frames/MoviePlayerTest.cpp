@@ -517,7 +517,8 @@ TEST_F(MoviePlayerTest, LaterTypesPlayToTheirEndThroughTheirFamilysSource) {
       {"tone.flac", "tone.flac", u"File Source (ASync.)"},     {"tone.flac", "tone.FLAC.ned", u"File Source (ASync.)"},
       {"tone.opus", "tone.opus", u"File Source (ASync.)"},     {"tone.m4a", "tone.m4a", u"MP4 Source"},
       {"tone.m4a", "tone.m4a.ms", u"File Source (ASync.)"},    {"tone.mka", "tone.mka", u"Haali Simple Media Splitter"},
-      {"clip.m4v", "clip.m4v", u"MP4 Source"},                 {"clip.m4v", "clip.m4v.NED", u"File Source (ASync.)"},
+      {"clip.webm", "clip.webm", u"Haali Simple Media Splitter"}, {"clip.m4v", "clip.m4v", u"MP4 Source"},
+      {"clip.m4v", "clip.m4v.NED", u"File Source (ASync.)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
