@@ -39,11 +39,7 @@ while IFS=$'\t' read -r name length picture; do
 done <"$matrix/matrix.tsv"
 [[ ${#names[@]} -gt 0 ]] || fail "the matrix lists no file"
 
-# The program's own text files: UTF-16LE with a byte order mark, CR LF.
-utf16() {
-  printf '\xff\xfe'
-  iconv -f UTF-8 -t UTF-16LE
-}
+# The program's own text files (utf16: UTF-16LE with a byte order mark; the lines bring their CR LF).
 {
   for name in "${names[@]}"; do printf '|C:\\Documents\\Matrix|%s|-1|-1\r\n' "$name"; done
   printf '|_list_idx_|0\r\n|_play_idx_|-1\r\n|_scrl_idx_|0\r\n'
@@ -63,16 +59,6 @@ wait_count() {
     sleep 0.1
   done
   return 1
-}
-
-# near <screenshot> <x> <y> <r,g,b>: whether the pixel is within 40 of that colour in every channel.
-near() {
-  python3 - "$(e2e_pixel "$1" "$2" "$3")" "$4" <<'PY'
-import sys
-a = [int(v) for v in sys.argv[1].split(',')]
-b = [int(v) for v in sys.argv[2].split(',')]
-sys.exit(0 if all(abs(p - q) <= 40 for p, q in zip(a, b)) else 1)
-PY
 }
 
 # music_picture_in <screenshot>: the full view shows the music picture as it is drawn (the disc, its label,

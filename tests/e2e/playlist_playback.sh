@@ -24,11 +24,7 @@ cp "$media/clip-640x480.mp4" "$docs/movie.mp4"
 cp "$media/clip-640x480.smi" "$docs/movie.smi"
 cp "$media/clip-100s-gop4.mp4" "$docs/long.mp4"
 
-# The program's own text files: UTF-16LE with a byte order mark, CR LF.
-utf16() {
-  printf '\xff\xfe'
-  iconv -f UTF-8 -t UTF-16LE
-}
+# The program's own text files (utf16: UTF-16LE with a byte order mark; the lines bring their CR LF).
 printf '|C:\\Documents|movie.mp4|-1|-1\r\n|C:\\Documents|long.mp4|-1|-1\r\n|_list_idx_|0\r\n|_play_idx_|-1\r\n|_scrl_idx_|0\r\n' |
   utf16 >"$config/Playlist(0).kestu"
 printf '|.soft_volume|100\r\n|cam.play_mode|0\r\n|cam.save_mode|0\r\n|player.play_mode|0\r\n|player.skip|10\r\n|player.continue|0\r\n|caption.font_size|2\r\n|caption.font_color|0\r\n' |
@@ -42,16 +38,6 @@ wait_log() {
     sleep 0.1
   done
   return 1
-}
-
-# near <screenshot> <x> <y> <r,g,b>: whether the pixel is within 40 of that colour in every channel.
-near() {
-  python3 - "$(e2e_pixel "$1" "$2" "$3")" "$4" <<'PY'
-import sys
-a = [int(v) for v in sys.argv[1].split(',')]
-b = [int(v) for v in sys.argv[2].split(',')]
-sys.exit(0 if all(abs(p - q) <= 40 for p, q in zip(a, b)) else 1)
-PY
 }
 
 # The 640x480 test picture fills x 80..720 in both views: its blue, yellow and green bars at y 100.

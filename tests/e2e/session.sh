@@ -162,6 +162,22 @@ e2e_wait_end() {
   [[ $status -eq 0 ]] || fail "the program exited with $status"
 }
 
+# utf16: standard input as the program's own text files are written, UTF-16LE after a byte order mark.
+utf16() {
+  printf '\xff\xfe'
+  iconv -f UTF-8 -t UTF-16LE
+}
+
+# near <screenshot> <x> <y> <r,g,b>: whether the pixel is within 40 of that colour in every channel.
+near() {
+  python3 - "$(e2e_pixel "$1" "$2" "$3")" "$4" <<'PY'
+import sys
+a = [int(v) for v in sys.argv[1].split(',')]
+b = [int(v) for v in sys.argv[2].split(',')]
+sys.exit(0 if all(abs(p - q) <= 40 for p, q in zip(a, b)) else 1)
+PY
+}
+
 # "r,g,b" of the pixel at x y in a screenshot.
 e2e_pixel() {
   convert "$1" -crop "1x1+$2+$3" +repage -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:

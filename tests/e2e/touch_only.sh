@@ -29,11 +29,7 @@ ff -f lavfi -i "testsrc2=size=320x240:rate=25:duration=30" -f lavfi -i "sine=fre
    -f lavfi -i "sine=frequency=660:duration=30" -map 0 -map 1 -map 2 -pix_fmt yuv420p \
    -metadata:s:a:0 language=eng -metadata:s:a:1 language=kor "$docs/Trip/trip-2.mkv" || fail "no second clip"
 
-# The program's own text files: UTF-16LE with a byte order mark, CR LF. The volume starts at 40.
-utf16() {
-  printf '\xff\xfe'
-  iconv -f UTF-8 -t UTF-16LE
-}
+# The program's own text files (utf16), CR LF. The volume starts at 40.
 printf '|.soft_volume|40\r\n|cam.play_mode|1\r\n|cam.save_mode|0\r\n|player.play_mode|0\r\n|player.skip|10\r\n|player.continue|0\r\n|caption.font_size|2\r\n|caption.font_color|0\r\n' |
   utf16 >"$config/kestuCam.cfg"
 
@@ -69,16 +65,6 @@ wait_log() {
     sleep 0.1
   done
   return 1
-}
-
-# near <screenshot> <x> <y> <r,g,b>: whether the pixel is within 40 of that colour in every channel.
-near() {
-  python3 - "$(e2e_pixel "$1" "$2" "$3")" "$4" <<'PY'
-import sys
-a = [int(v) for v in sys.argv[1].split(',')]
-b = [int(v) for v in sys.argv[2].split(',')]
-sys.exit(0 if all(abs(p - q) <= 40 for p, q in zip(a, b)) else 1)
-PY
 }
 
 # The notice box's accent edge (45, 94, 172) at its top left, around (190, 183).
