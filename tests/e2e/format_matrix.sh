@@ -22,9 +22,8 @@ config=$work/bin/config
 mkdir -p "$docs" "$config" "$out"
 
 # Kinds the player does not play through yet, left out of the list until it does: MP3 behind an ID3v2 tag
-# (the tag demuxer's stream is never linked on). And the phone clip is shown, but not yet turned upright.
+# (the tag demuxer's stream is never linked on).
 not_yet=" mp3-id3v23-cover.mp3 mp3-id3v24.mp3 "
-check_upright=0
 
 # matrix.tsv: name, length in seconds, whether the file has a picture.
 names=()
@@ -115,7 +114,7 @@ for i in "${!names[@]}"; do
   if [[ $name == *rotate90* ]]; then
     shoot "$out/matrix-rotated-clip.png"
     echo "screenshot: $out/matrix-rotated-clip.png"
-    [[ $check_upright == 0 ]] || upright_in "$out/matrix-rotated-clip.png" || fail "$name does not show upright"
+    upright_in "$out/matrix-rotated-clip.png" || fail "$name does not show upright"
   fi
   # Skips of the set step towards the end, until less than a second is left (a skip past the end stops at
   # the end); the rest plays out.
