@@ -338,6 +338,7 @@ void SdlHost::Present(bool force) {
     auto* bits = reinterpret_cast<std::uint8_t*>(pixman_image_get_data(c.Screen()));
     int stride = pixman_image_get_stride(c.Screen());
     for (Output& o : m_outputs) {
+      if (m_bLost) break;  // the display went away while the last window was sent
       const RECT& m = o.m_monitor;
       pixman_region32_t part;
       pixman_region32_init_rect(&part, m.left, m.top, static_cast<unsigned>(m.right - m.left),

@@ -139,9 +139,13 @@ TEST(SystemQueries, ConfigFolderBesideTheProgramOnlyWhenNoOtherUserCouldChangeIt
     const fs::path program = home / name;
     fs::create_directories(program);
     if (c.config == kOwnFolder || c.config == kOthersFolder) fs::create_directories(program / "config");
-    if (c.config == kOthersFolder) ASSERT_EQ(chown((program / "config").c_str(), kOther, kOther), 0);
+    if (c.config == kOthersFolder) {
+      ASSERT_EQ(chown((program / "config").c_str(), kOther, kOther), 0);
+    }
     if (c.config == kOthersLink || c.config == kOwnLink) fs::create_directory_symlink(theirs, program / "config");
-    if (c.config == kOthersLink) ASSERT_EQ(lchown((program / "config").c_str(), kOther, kOther), 0);
+    if (c.config == kOthersLink) {
+      ASSERT_EQ(lchown((program / "config").c_str(), kOther, kOther), 0);
+    }
     ASSERT_EQ(chown(program.c_str(), c.owner, c.owner), 0);
     ASSERT_EQ(chmod(program.c_str(), c.mode), 0);
 

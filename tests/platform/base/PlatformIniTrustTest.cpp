@@ -50,9 +50,15 @@ TEST(PlatformIniTrust, OnlyTheUsersOwnFileInTheUsersOwnFolderIsRead) {
     std::ofstream(elsewhere) << "[paths]\nhome = /somewhere/else\n";
     if (c.plant == kFile || c.plant == kOthersFile) std::ofstream(ini) << "[paths]\nhome = /somewhere/else\n";
     if (c.plant == kOthersLink || c.plant == kOwnLink) fs::create_symlink(elsewhere, ini);
-    if (c.plant == kFile || c.plant == kOthersFile) ASSERT_EQ(chmod(ini.c_str(), c.fileMode), 0);
-    if (c.plant == kOthersFile) ASSERT_EQ(chown(ini.c_str(), kOtherUser, kOtherUser), 0);
-    if (c.plant == kOthersLink) ASSERT_EQ(lchown(ini.c_str(), kOtherUser, kOtherUser), 0);
+    if (c.plant == kFile || c.plant == kOthersFile) {
+      ASSERT_EQ(chmod(ini.c_str(), c.fileMode), 0);
+    }
+    if (c.plant == kOthersFile) {
+      ASSERT_EQ(chown(ini.c_str(), kOtherUser, kOtherUser), 0);
+    }
+    if (c.plant == kOthersLink) {
+      ASSERT_EQ(lchown(ini.c_str(), kOtherUser, kOtherUser), 0);
+    }
     ASSERT_EQ(chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
     ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
 
@@ -62,7 +68,9 @@ TEST(PlatformIniTrust, OnlyTheUsersOwnFileInTheUsersOwnFolderIsRead) {
     EXPECT_EQ(path, c.used ? ini : std::string());
     const bool refused = c.plant != kNone && !c.used;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), refused ? 1 : 0) << said;
-    if (refused) EXPECT_NE(said.find(ini + " is not used"), std::string::npos) << said;
+    if (refused) {
+      EXPECT_NE(said.find(ini + " is not used"), std::string::npos) << said;
+    }
   }
 }
 

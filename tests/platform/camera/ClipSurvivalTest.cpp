@@ -222,7 +222,9 @@ TEST(ClipSurvival, FullDiskUnderTheSegmentsStopsTheClip) {
     EXPECT_GT(kept, 0u);
     EXPECT_EQ(kept % 12, 0u);
     EXPECT_LE(written - static_cast<int>(kept), 12) << "more than the last second lost";
-    if (!tmpfs) EXPECT_EQ(kept, 24u);
+    if (!tmpfs) {
+      EXPECT_EQ(kept, 24u);
+    }
     EXPECT_EQ(DecodedFrames(path), static_cast<int>(kept));
     EXPECT_EQ(CountFiles(runtime + "/kestu-clips"), 0);
     fs::remove_all(home);
