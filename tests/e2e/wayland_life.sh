@@ -3,7 +3,7 @@
 # 800x480 output) and SDL's Wayland driver. The compositor gets its seat from the test module, which also
 # moves and presses the pointer for the taps. The preview must show in the compositor's screenshot, a tap
 # on the shutter must write a photograph, a tap on the picture must switch to the full view, and SIGTERM
-# must close the program with its settings written.
+# must close the program with its settings written, and so must the compositor's end under a second run.
 # Usage: wayland_life.sh <kestuCam> <weston test seat module> <output folder for the screenshots>
 set -uo pipefail
 
@@ -97,4 +97,17 @@ bar=$(e2e_pixel "$out/wayland-full.png" 40 450)
 
 e2e_terminate
 [[ -s $work/bin/config/kestuCam.cfg ]] || fail "no settings written at the close"
+
+# A second run loses its compositor: SDL turns the broken connection into a quit, and the program ends by its
+# close path with its settings written.
+rm -f "$work/bin/config/kestuCam.cfg"
+SDL_VIDEODRIVER=wayland "${app_cmd[@]}" >"$work/app.log" 2>&1 &
+app_pid=$!
+e2e_wait_preview wl_shoot
+kill -KILL "$display_pid"
+wait "$display_pid" 2>/dev/null
+display_pid=
+e2e_wait_end
+[[ -s $work/bin/config/kestuCam.cfg ]] || fail "no settings written when the compositor went away"
+echo "compositor lost: the program ended with its settings written"
 echo "PASS"
