@@ -354,14 +354,20 @@ LRESULT CWFrameControlBar::OnTimer(HWND hWnd, UINT message, WPARAM wParam, LPARA
   if (wParam != 2) return CEkFrameWnd::OnTimer(hWnd, message, wParam, lParam);
   // The seek row is in sight exactly while media is open (the camera closes the media when it starts).
   const BOOL open = g_movieFrame && g_movieFrame->IsMediaOpen();
-  if (open != m_bSeekRowShown) ShowSeekRow(open);
+  const BOOL toggled = open != m_bSeekRowShown;
+  if (toggled) ShowSeekRow(open);
   ShowMediaControls(open);
-  if (!open) return 0;
+  if (!open) {
+    m_seekRowTimer.Ticked(hWnd, toggled);
+    return 0;
+  }
   // The movie player keeps the position in whole seconds; the row follows it when it moves.
   const LONGLONG position = g_movieFrame->GetPosition();
   g_movieFrame->m_iPositionSeconds = static_cast<int>(position / 10000000);
   const int seconds = g_movieFrame->m_iPositionSeconds;
-  if (seconds != m_iSecondsShown) RedrawSeekRow();
+  const BOOL moved = seconds != m_iSecondsShown;
+  if (moved) RedrawSeekRow();
   m_iSecondsShown = seconds;
+  m_seekRowTimer.Ticked(hWnd, toggled || moved || g_movieFrame->IsRunning());
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "library/PlaybackLinks.h"
 #include "platform/base/Types.h"
 #include "toolkit/CEkFrameWnd.h"
+#include "toolkit/CEkHousekeepingTimer.h"
 
 inline constexpr int kControlBarHeight = 73;
 inline constexpr int kControlBarSeekRowHeight = 16;
@@ -97,7 +98,11 @@ class CWFrameControlBar : public CEkFrame<CWFrameControlBar>, public IPlaybackFr
   CEkEasyIcon* m_pVolume = nullptr;
   CEkEasyIcon* m_pVolumeLevel = nullptr;
 
+  // Puts the seek row's timer back on its period: the playback may start moving.
+  void WakeSeekRow() { if (m_hWnd) m_seekRowTimer.Wake(m_hWnd); }
+
  protected:
+  BOOL UsesTimer2() const override { return TRUE; }
   void Build(HWND hWnd) override;
   void Clear() override;
   void Layout(int width, int height) override;
@@ -125,6 +130,7 @@ class CWFrameControlBar : public CEkFrame<CWFrameControlBar>, public IPlaybackFr
   void SetVolumeFromTap(int x);
   void ToggleMediaInfo();
 
+  CEkHousekeepingTimer m_seekRowTimer{2, 250};  // timer 2: follows the media's opening, closing and position
   int m_iThumbDrawn;       // thumb offset drawn last; -1 before the first drawing
   int m_iSecondsShown;     // position the seek row showed last, in whole seconds
   int m_iSeekTarget;       // second the last seek went to during this press; -1 when none

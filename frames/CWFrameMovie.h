@@ -10,6 +10,7 @@
 #include "platform/camera/AviWriter.h"
 #include "platform/camera/CameraSource.h"
 #include "toolkit/CEkFrameWnd.h"
+#include "toolkit/CEkHousekeepingTimer.h"
 
 #include <opencv2/core/mat.hpp>
 
@@ -162,6 +163,7 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   void OnCameraFrame(HWND hWnd);
 
  protected:
+  BOOL UsesTimer2() const override { return TRUE; }
   BOOL FillsBlack() const override { return TRUE; }
   // The whole frame is one tap surface: the background picture of audio playback.
   void Build(HWND hWnd) override;
@@ -175,6 +177,8 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
  private:
   void CloseCamera();
   void TryOpenCamera(HWND hWnd);
+  // The playback starts moving: the watch and the seek row follow it at their full rate again.
+  void FollowPlayback();
   // Sets the frame timer to the moment the camera has its next frame, so every tick has a new picture.
   void ScheduleCameraFrame(HWND hWnd, bool delivered);
   void StoreFrame(const cv::Mat& frame);
@@ -232,6 +236,7 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   int m_iSubtitleMargin;                        // movie bottom minus caption bottom at the last refresh
   BOOL m_bSubtitleMarginSet;                    // a refresh has drawn for the open file already
   BOOL m_bMemoryReturned;                       // the free memory went back to the system since the open
+  CEkHousekeepingTimer m_monitorTimer{2, 250};  // timer 2: the playback watch and the subtitle, busy while running
   WCHAR m_szSubtitleText[kSubtitleTextCapacity];  // the subtitle of the moment
   BOOL m_bOpening;                              // the open step waits between tries (timer 14 pending)
   DWORD m_dwOpenStart;                          // tick of the open step's first try

@@ -131,6 +131,8 @@ void CWFrameMovie::TryOpenCamera(HWND hWnd) {
     capture->set(kestu::kCapPropFps, kCameraFrameRate);
     m_pCapture = std::move(capture);
     m_iCurrentResolution = m_iRequestedResolution;
+    // The preview keeps the machine awake on timer 2.
+    m_monitorTimer.Wake(hWnd);
     SetTimer(hWnd, kTimerCameraSettle, kCameraSettleMs, nullptr);
     return;
   }

@@ -195,6 +195,7 @@ int CWFrameMovie::OpenMedia(HWND, HWND hNotifyWnd, const WCHAR* pszPath, int iSt
     m_monitor.Start(m_pPlayer->GetPosition(), GetTickCount());
     m_pPlayer->Run();
     ShowMusicPicture(pszPath);
+    FollowPlayback();
   }
 
   for (int i = 0; i < kHiddenClassCount; ++i) {
@@ -245,6 +246,7 @@ int CWFrameMovie::TogglePause() {
     return 0;
   }
   m_pPlayer->Run();
+  FollowPlayback();
   return 1;
 }
 
@@ -253,7 +255,14 @@ void CWFrameMovie::Pause() {
 }
 
 void CWFrameMovie::Run() {
-  if (IsMediaOpen()) m_pPlayer->Run();
+  if (!IsMediaOpen()) return;
+  m_pPlayer->Run();
+  FollowPlayback();
+}
+
+void CWFrameMovie::FollowPlayback() {
+  if (m_hWnd) m_monitorTimer.Wake(m_hWnd);
+  if (g_controlBar) g_controlBar->WakeSeekRow();
 }
 
 int CWFrameMovie::IsPaused() { return IsMediaOpen() ? (m_pPlayer->IsPaused() ? 1 : 0) : 1; }
@@ -361,6 +370,9 @@ void CWFrameMovie::OnPlaybackMonitor(HWND hWnd) {
     }
   }
   RefreshSubtitle(hWnd, nullptr, FALSE);
+  // Paused, or closed with no preview to keep awake, nothing here changes until the playback runs again
+  // (FollowPlayback) or the preview starts.
+  m_monitorTimer.Ticked(hWnd, IsRunning() || m_iCurrentResolution >= 0);
 }
 
 LRESULT CWFrameMovie::OnNextAudioStream(HWND, UINT, WPARAM wParam, LPARAM) {

@@ -274,6 +274,8 @@ void CkestuCamWnd::StepViewMode() {
     iconShown = dual && m_iViewMode >= 3;
   }
   if (m_frames.pDualIcon) m_frames.pDualIcon->Show(iconShown, 1, HWND_NOTOPMOST);
+  // The housekeeping tick puts a shown icon in its corner; it may be on its slow ticks.
+  if (iconShown && m_hWnd) m_housekeeping.Wake(m_hWnd);
   Relayout();
 }
 
@@ -349,7 +351,11 @@ void CkestuCamWnd::DestroyLastCursor() {
   s_hCursor = nullptr;
 }
 
-LRESULT CkestuCamWnd::OnDisplayChange(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CkestuCamWnd::OnDisplayChange(HWND hWnd, UINT, WPARAM, LPARAM) {
+  // The housekeeping tick follows the new screen; it may be on its slow ticks.
+  m_housekeeping.Wake(hWnd);
+  return 0;
+}
 
 LRESULT CkestuCamWnd::OnPowerBroadcast(HWND, UINT, WPARAM wParam, LPARAM) {
   if (wParam == PBT_APMQUERYSUSPEND && IsMediaOpen()) return BROADCAST_QUERY_DENY;
@@ -444,6 +450,8 @@ void CkestuCamWnd::ReturnToCameraIfFree() {
 
 void CkestuCamWnd::OnHousekeepingTick(HWND hWnd) {
   ReturnToCameraIfFree();
+  BOOL busy = g_cursorHideCountdown != 0;
+  const int screenWidth = s_screenWidth, screenHeight = s_screenHeight;
   if (CEkFrameWnd* icon = m_frames.pDualIcon; icon && icon->IsShown()) {
     RECT work{};
     GetWorkAreaRect(&work);
@@ -451,9 +459,13 @@ void CkestuCamWnd::OnHousekeepingTick(HWND hWnd) {
                       work.bottom - kDualIconGap};
     RECT current{};
     GetWindowRect(icon->m_hWnd, &current);
-    if (!SameRect(current, target)) icon->Place(target, 1, 0, HWND_NOTOPMOST);
+    if (!SameRect(current, target)) {
+      icon->Place(target, 1, 0, HWND_NOTOPMOST);
+      busy = TRUE;
+    }
   }
   FollowScreenChange();
+  busy = busy || screenWidth != s_screenWidth || screenHeight != s_screenHeight;
   if (g_cursorHideCountdown < 0) {
     g_cursorHideCountdown = -g_cursorHideCountdown;
     PostMessage(hWnd, WM_SETCURSOR, 0, 0);
@@ -467,7 +479,9 @@ void CkestuCamWnd::OnHousekeepingTick(HWND hWnd) {
   } else if (volume != s_masterVolume) {
     s_masterVolume = volume;
     SetMasterVolume(static_cast<float>(volume));
+    busy = TRUE;
   }
+  m_housekeeping.Ticked(hWnd, busy);
 }
 
 void CkestuCamWnd::FollowScreenChange() {

@@ -7,6 +7,7 @@
 #include "platform/win/Messages.h"
 #include "toolkit/CEkEasyText.h"
 #include "toolkit/CEkFrameWnd.h"
+#include "toolkit/CEkHousekeepingTimer.h"
 
 // Posted by the main window to itself after a restore request.
 inline constexpr UINT kMsgRestoreView = 0x8064;
@@ -118,6 +119,7 @@ class CkestuCamWnd : public CEkFrame<CkestuCamWnd> {
   static inline HCURSOR s_hCursor = nullptr;   // arrow cursor last loaded by the cursor handler
   static inline int s_screenWidth = -1;        // screen size seen by the last housekeeping tick; -1 before
   static inline int s_screenHeight = -1;
+  CEkHousekeepingTimer m_housekeeping{2, 250};  // timer 2; slow while the icon, screen, cursor and volume stay
   static inline BOOL s_volumeSeen = FALSE;     // whether the housekeeping tick has read the master volume yet
   static inline int s_masterVolume = 0;        // master volume level seen by the last housekeeping tick
 };

@@ -196,12 +196,22 @@ LRESULT CDlgFileBrowser::OnTimer(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
   if (!m_pTree) return CEkFrameWnd::OnTimer(hWnd, message, wParam, lParam);
   switch (wParam) {
     case kMarqueeTimer: {
-      // A hidden panel has nothing to scroll; the timer keeps running so that showing it needs no restart.
-      if (!IsWindowVisible(hWnd)) return 0;
-      const int node = m_pTree->GetCursor();
-      if (node >= 0 && m_pTree->CursorTextScrolls(hWnd, node)) m_pTree->DrawRow(hWnd, nullptr, node);
-      const int row = m_pList->GetCursor();
-      if (row >= 0 && m_pList->CursorTextScrolls(hWnd, row)) m_pList->DrawRow(hWnd, nullptr, row);
+      // A hidden panel has nothing to scroll; the timer keeps running (once a second) so that showing it
+      // needs no restart.
+      BOOL scrolls = FALSE;
+      if (IsWindowVisible(hWnd)) {
+        const int node = m_pTree->GetCursor();
+        if (node >= 0 && m_pTree->CursorTextScrolls(hWnd, node)) {
+          m_pTree->DrawRow(hWnd, nullptr, node);
+          scrolls = TRUE;
+        }
+        const int row = m_pList->GetCursor();
+        if (row >= 0 && m_pList->CursorTextScrolls(hWnd, row)) {
+          m_pList->DrawRow(hWnd, nullptr, row);
+          scrolls = TRUE;
+        }
+      }
+      m_marqueeTimer.Ticked(hWnd, scrolls);
       return 0;
     }
     case kTreeUpTimer:

@@ -12,6 +12,7 @@
 #include "toolkit/CEkEasyList.h"
 #include "toolkit/CEkEasyTree.h"
 #include "toolkit/CEkFrameWnd.h"
+#include "toolkit/CEkHousekeepingTimer.h"
 
 #include <memory>
 #include <string>
@@ -86,6 +87,8 @@ class CDlgFileBrowser : public CEkFrame<CDlgFileBrowser> {
   void OnClick(HWND hWnd, UINT message, int x, int y) override;
 
  private:
+  CEkHousekeepingTimer m_marqueeTimer{kMarqueeTimer, 500};  // slow while no cursor text scrolls in sight
+
   // Buttons (CDlgFileBrowser.cpp).
   void CloseToPlayList();
   void GoUp(HWND hWnd);

@@ -167,10 +167,12 @@ LRESULT CDlgPlayList::OnTimer(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
   }
   if (wParam != kMarqueeTimer) return CEkFrameWnd::OnTimer(hWnd, message, wParam, lParam);
   CEkEasyList* list = m_pClose ? CurrentWidget() : nullptr;
-  // A hidden panel has nothing to scroll; the timer keeps running so that showing it needs no restart.
-  if (!list || !IsWindowVisible(hWnd)) return 0;
-  const int cursor = list->GetCursor();
-  if (cursor >= 0 && list->CursorTextScrolls(hWnd, cursor)) list->DrawRow(hWnd, nullptr, cursor);
+  // A hidden panel has nothing to scroll; the timer keeps running (once a second) so that showing it needs
+  // no restart.
+  const int cursor = list && IsWindowVisible(hWnd) ? list->GetCursor() : -1;
+  const BOOL scrolls = cursor >= 0 && list->CursorTextScrolls(hWnd, cursor);
+  if (scrolls) list->DrawRow(hWnd, nullptr, cursor);
+  m_marqueeTimer.Ticked(hWnd, scrolls);
   return 0;
 }
 

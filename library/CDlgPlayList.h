@@ -10,6 +10,7 @@
 #include "toolkit/CEkEasyList.h"
 #include "toolkit/CEkEasyText.h"
 #include "toolkit/CEkFrameWnd.h"
+#include "toolkit/CEkHousekeepingTimer.h"
 
 #include <array>
 #include <memory>
@@ -108,6 +109,7 @@ class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
   void TellUnloaded();
 
   PlayListStore m_store;
+  CEkHousekeepingTimer m_marqueeTimer{kMarqueeTimer, 500};  // slow while no cursor text scrolls in sight
   std::unique_ptr<CPlayListWidgets> m_pView;  // shows the store in m_pLists while the widgets exist
   CDlgUserList* m_pUserList = nullptr;        // not owned
   CEkFrameWnd* m_pFileBrowser = nullptr;      // not owned

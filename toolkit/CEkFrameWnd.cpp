@@ -38,6 +38,9 @@ bool EqualsNoCaseAZ(const WCHAR* a, const WCHAR* b) {
 }  // namespace
 
 void RestartCursorTimeout() {
+  // The main window's housekeeping timer counts down to the hide; after a while with nothing to do it
+  // ticks once a second, so the first move after that puts it back on its 250 ms.
+  if (g_cursorHideCountdown == 0 && CEkFrameWnd::s_hMainWnd) SetTimer(CEkFrameWnd::s_hMainWnd, 2, 250, nullptr);
   g_cursorHideCountdown = -12;
   // Show the cursor: bring the display count back to 0 without letting it climb above, so that
   // one hide in the main window's cursor handler hides it again.

@@ -94,7 +94,8 @@ class CEkFrameWnd : public CEkEasyWnd {
   virtual void OnClick(HWND hWnd, UINT message, int x, int y);
   // Frame-specific creation steps between translucency and Build (a window region, for example).
   virtual void PrepareWindow(HWND hWnd);
-  virtual BOOL UsesTimer2() const { return TRUE; }
+  // The 250 ms timer 2, for frames that follow something on it (each wakes the process when it ticks).
+  virtual BOOL UsesTimer2() const { return FALSE; }
   virtual BOOL FillsBlack() const { return FALSE; }
   virtual void PaintExtras(HWND hWnd, HDC hDC);
   virtual HWND GetKeyTarget();

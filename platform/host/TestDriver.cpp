@@ -30,14 +30,18 @@ int PumpUntilIdle(int limit) {
   return count;
 }
 
-void RunFor(ULONGLONG ms) {
+size_t RunFor(ULONGLONG ms) {
   ULONGLONG end = ClockNowMs() + ms;
+  size_t moments = 0;
   PumpUntilIdle();
   for (;;) {
     std::optional<ULONGLONG> due = TimerTable::Get().NextDue();
     ULONGLONG now = ClockNowMs();
     if (!due || *due > end) break;
-    if (*due > now) ClockAdvance(*due - now);
+    if (*due > now) {
+      ClockAdvance(*due - now);
+      ++moments;
+    }
     // A pending quit is fetched before timers and put back by the pump, so a due timer may never be
     // delivered; stop rather than spin.
     if (PumpUntilIdle() == 0 && *due <= now) break;
@@ -45,6 +49,7 @@ void RunFor(ULONGLONG ms) {
   ULONGLONG now = ClockNowMs();
   if (end > now) ClockAdvance(end - now);
   PumpUntilIdle();
+  return moments;
 }
 
 void Press(int x, int y) {

@@ -11,8 +11,9 @@ void UseHeadlessHost();
 // Dispatches every message that is ready now (the clock does not move). Returns how many were dispatched.
 // A WM_QUIT met on the way is put back for the program's own loop.
 int PumpUntilIdle(int limit = 1000000);
-// Moves the manual clock forward by ms, stopping at each timer due on the way and pumping there.
-void RunFor(ULONGLONG ms);
+// Moves the manual clock forward by ms, stopping at each timer due on the way and pumping there. Returns
+// the number of moments it stopped at: the wake-ups a real loop would have had for its timers.
+size_t RunFor(ULONGLONG ms);
 void Press(int x, int y);
 void MoveTo(int x, int y);
 void Release(int x, int y);
