@@ -28,6 +28,8 @@ constexpr int kKeySize = 38;
 constexpr int kVolumeWidth = 190;
 constexpr int kVolumeBarsLeft = 40;
 constexpr int kVolumeBarsRight = kVolumeWidth - 10;
+// Right of the resolution well (at 140, 134 wide, its rim 3 more) with a gap: where the main bar is free.
+constexpr int kResolutionsEnd = 140 + 134 + 8;
 
 CEkEasyText* AddTimeText(CEkEasyWnd* parent) {
   CEkEasyText* text = AddWidget(parent, new CEkEasyText(u"00:00:00", kTimeTextColor, g_language.FontFace, 10, 700, 0, 0, 0));
@@ -50,6 +52,8 @@ CWFrameControlBar::CWFrameControlBar()
       m_iVolumeTarget(-1),
       m_bSeekRowShown(FALSE),
       m_bMediaControls(FALSE),
+      m_bVolumeFits(TRUE),
+      m_bInfoFits(TRUE),
       m_szCurrentPath{} {
   g_playbackFrames = this;
 }
@@ -110,10 +114,8 @@ void CWFrameControlBar::Build(HWND hWnd) {
   m_pPlay->m_bShow = FALSE;
   m_pPause->m_bShow = FALSE;
   m_pStop->m_bShow = FALSE;
-  for (CEkEasyWnd* key : {static_cast<CEkEasyWnd*>(m_pPrevious), static_cast<CEkEasyWnd*>(m_pNext),
-                          static_cast<CEkEasyWnd*>(m_pVolume), static_cast<CEkEasyWnd*>(m_pMediaInfo)})
-    key->m_bShow = FALSE;
   m_bMediaControls = FALSE;
+  ShowPlayerKeys();
   m_iThumbDrawn = -1;
   m_iSecondsShown = -1;
 }
@@ -153,9 +155,14 @@ void CWFrameControlBar::Layout(int width, int height) {
   m_pPrevious->Move(0, 9, kKeySize, kKeySize);
   m_pNext->Move(kKeySize, 9, kKeySize, kKeySize);
   const int mainWidth = width - kActionBarWidth;
-  m_pMediaInfo->Move(mainWidth - 12 - kKeySize, 9, kKeySize, kKeySize);
-  m_pVolume->Move(mainWidth - 20 - kKeySize - kVolumeWidth, 9, kVolumeWidth, kKeySize);
-  PlaceVolumeLevel();
+  const int infoLeft = mainWidth - 12 - kKeySize;
+  const int volumeLeft = infoLeft - 8 - kVolumeWidth;
+  m_pMediaInfo->Move(infoLeft, 9, kKeySize, kKeySize);
+  m_pVolume->Move(volumeLeft, 9, kVolumeWidth, kKeySize);
+  // A bar too narrow for them (a screen turned upright) leaves them out rather than over the resolutions.
+  m_bInfoFits = infoLeft >= kResolutionsEnd;
+  m_bVolumeFits = volumeLeft >= kResolutionsEnd;
+  ShowPlayerKeys();
   // The thumb keeps its offset; the next seek-row drawing places it again.
   m_iThumbDrawn = -1;
 }
@@ -233,17 +240,22 @@ void CWFrameControlBar::ShowMediaControls(BOOL bOpen) {
   m_pPhotoMode->m_bShow = m_pVideoMode->m_bShow = !bOpen;
   m_pShutter->m_bShow = m_pRecord->m_bShow = m_pRecordStop->m_bShow = FALSE;
   if (!bOpen) (g_settings.GetCameraSaveMode() == 1 ? m_pRecord : m_pShutter)->m_bShow = TRUE;
-  for (CEkEasyWnd* key : {static_cast<CEkEasyWnd*>(m_pPrevious), static_cast<CEkEasyWnd*>(m_pNext),
-                          static_cast<CEkEasyWnd*>(m_pVolume), static_cast<CEkEasyWnd*>(m_pMediaInfo),
-                          static_cast<CEkEasyWnd*>(m_pStop)})
-    key->m_bShow = bOpen;
-  PlaceVolumeLevel();
+  ShowPlayerKeys();
   if (!bOpen) {
     // Its facts are of a file that is gone.
     CEkFrameWnd* info = g_mainWindow ? g_mainWindow->GetFrames().pMediaInfo : nullptr;
     if (info && info->IsShown()) info->Show(FALSE, 0, HWND_NOTOPMOST);
   }
   if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CWFrameControlBar::ShowPlayerKeys() {
+  if (!m_pPlayList) return;
+  const BOOL open = m_bMediaControls;
+  m_pPrevious->m_bShow = m_pNext->m_bShow = m_pStop->m_bShow = open;
+  m_pVolume->m_bShow = open && m_bVolumeFits;
+  m_pMediaInfo->m_bShow = open && m_bInfoFits;
+  PlaceVolumeLevel();
 }
 
 void CWFrameControlBar::PlaceVolumeLevel() {

@@ -125,6 +125,8 @@ class CWFrameControlBar : public CEkFrame<CWFrameControlBar>, public IPlaybackFr
   void ShowPlayButton(BOOL bPlay);
   // The camera's keys, or the player's while media is open; the seek row with them.
   void ShowMediaControls(BOOL bOpen);
+  // The player's keys shown while media is open, those the bar has room for.
+  void ShowPlayerKeys();
   // The lit part of the volume control up to the stored level.
   void PlaceVolumeLevel();
   void SetVolumeFromTap(int x);
@@ -137,6 +139,8 @@ class CWFrameControlBar : public CEkFrame<CWFrameControlBar>, public IPlaybackFr
   int m_iVolumeTarget;     // level the last volume tap or drag set during this press; -1 when none
   BOOL m_bSeekRowShown;    // the window region includes the seek row
   BOOL m_bMediaControls;   // the player's keys are shown instead of the camera's
+  BOOL m_bVolumeFits;      // the main bar is wide enough for the volume control beside the resolutions
+  BOOL m_bInfoFits;        // ... and for the media info key
   WCHAR m_szCurrentPath[261];  // the file playing; empty when none
 };
 

@@ -150,6 +150,33 @@ TEST_F(TouchControls, EachKeyShowsInItsViewOnly) {
   SaveShot("touch-playing-view.png");
 }
 
+TEST_F(TouchControls, ANarrowBarLeavesOutWhatDoesNotFitBesideTheResolutions) {
+  Start();
+  AddEntries({{kClip, "a.mp4"}});
+  Play(0);
+  CWFrameControlBar& bar = *g_controlBar;
+  const RECT home = WindowRect(&bar);
+  const struct {
+    int width;
+    bool volume;
+    bool info;
+  } cases[] = {{800, true, true}, {640, false, true}, {480, false, false}, {1024, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    bar.Place(RECT{home.left, home.top, home.left + c.width, home.bottom}, 1, 0, HWND_NOTOPMOST);
+    kestu::test::PumpUntilIdle();
+    EXPECT_EQ(OnBar(bar.m_pVolume), c.volume);
+    EXPECT_EQ(OnBar(bar.m_pMediaInfo), c.info);
+    EXPECT_TRUE(OnBar(bar.m_pNext));
+    // Whatever shows stays clear of the resolution well.
+    const RECT& well = bar.m_pResolutionGroup->m_rcAbs;
+    for (const CEkEasyWnd* key : {static_cast<const CEkEasyWnd*>(bar.m_pVolume),
+                                  static_cast<const CEkEasyWnd*>(bar.m_pMediaInfo)})
+      if (OnBar(key)) EXPECT_GT(key->m_rcAbs.left, well.right);
+  }
+  bar.Place(home, 1, 0, HWND_NOTOPMOST);
+}
+
 TEST_F(TouchControls, TapsOpenWhatTheKeysShow) {
   Start();
   AddEntries({{kClip, "a.mp4"}});
