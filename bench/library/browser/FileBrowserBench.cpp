@@ -1,6 +1,7 @@
 // The file browser on real folders: opening it on a folder of 1,000 media files up to the composed screen
 // (the tap that selects the folder reads it, lists it and paints the list), the same tap on the documents
-// folder holding 100 to 100,000 media files (the list shows the first 1,000), and a drive arriving: from the
+// folder holding 100 to 100,000 media files (the list shows the first 1,000), the first opening of the browser
+// with 0 to 100,000 media files on the desktop (the program reads the desktop then), and a drive arriving: from the
 // mount table file changing, through the layer's watcher thread and the device notification, to the tree
 // built again and composed on the screen.
 #include "app/AppGlobals.h"
@@ -41,6 +42,7 @@ struct Browser {
   std::string table;
   std::string documents;
   int documentFiles = 0;  // "track NNNNNN.mp3" files 0 .. documentFiles-1 are in the documents folder
+  int desktopFiles = 0;   // the same on the desktop, beside its two folders
   std::unique_ptr<CDlgPlayList> playList;
   std::unique_ptr<CDlgFileBrowser> browser;
 
@@ -67,9 +69,21 @@ struct Browser {
     kestu::test::UseHeadlessHost();
     RegisterSkinResources();
     playList = std::make_unique<CDlgPlayList>();
+    playList->CreateFrame(nullptr, nullptr);
+    MakeBrowser();
+    // Opened once, as by a user before: the root level is read at the first opening.
+    browser->Show(TRUE, 1, HWND_NOTOPMOST);
+    kestu::test::PumpUntilIdle();
+    browser->Show(FALSE, 0, HWND_NOTOPMOST);
+    kestu::test::PumpUntilIdle();
+    kestu::Compositor::Get().Update(nullptr);
+  }
+  // A new browser panel, made hidden as the program makes it at start.
+  void MakeBrowser() {
+    if (browser) DestroyWindow(browser->m_hWnd);
+    browser.reset();
     browser = std::make_unique<CDlgFileBrowser>();
     browser->SetNeighbours(playList.get(), nullptr);
-    playList->CreateFrame(nullptr, nullptr);
     browser->CreateFrame(nullptr, nullptr);
     browser->Place(kPanelRect, 0, 0, HWND_NOTOPMOST);
     kestu::test::PumpUntilIdle();
@@ -88,18 +102,20 @@ struct Browser {
   }
   // Makes the documents folder hold exactly count media files. New ones are made in a shuffled order, so
   // that the folder's own order is not the order of the names.
-  void FillDocuments(int count) {
+  void FillDocuments(int count) { Fill(documents, documentFiles, count); }
+  void FillDesktop(int count) { Fill(*kestu::SpecialFolderLinuxPath(CSIDL_DESKTOP), desktopFiles, count); }
+  static void Fill(const std::string& folder, int& files, int count) {
     auto name = [&](int i) {
       char text[32];
       std::snprintf(text, sizeof text, "/track %06d.mp3", i);
-      return documents + text;
+      return folder + text;
     };
-    for (; documentFiles > count; --documentFiles) std::filesystem::remove(name(documentFiles - 1));
+    for (; files > count; --files) std::filesystem::remove(name(files - 1));
     std::vector<int> fresh;
-    for (int i = documentFiles; i < count; ++i) fresh.push_back(i);
+    for (int i = files; i < count; ++i) fresh.push_back(i);
     std::shuffle(fresh.begin(), fresh.end(), std::mt19937(count));
     for (int i : fresh) std::ofstream(name(i)) << "x";
-    documentFiles = std::max(documentFiles, count);
+    files = std::max(files, count);
   }
   int TreeIndex(const std::u16string& text) {
     for (int i = 0; i < browser->m_pTree->GetVisibleCount(); ++i)
@@ -168,6 +184,33 @@ void BM_ListTheDocumentsFolderOfNMediaFiles(benchmark::State& state) {
   b.FillDocuments(0);
 }
 
+// The program makes the browser hidden at start and reads the desktop when the browser is first shown: that
+// first showing, to the composed screen, with 0 to 100,000 media files on the desktop.
+void BM_FirstOpeningWithADesktopOfNMediaFiles(benchmark::State& state) {
+  Browser& b = TheBrowser();
+  const int count = static_cast<int>(state.range(0));
+  b.FillDesktop(count);
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.MakeBrowser();
+    state.ResumeTiming();
+    b.browser->Show(TRUE, 1, HWND_NOTOPMOST);
+    kestu::test::PumpUntilIdle();
+    kestu::Compositor::Get().Update(nullptr);
+    state.PauseTiming();
+    // The documents, the computer, the two folders and as many files as the list has room for.
+    if (b.browser->m_pList->GetCount() != std::min(count + 4, 1000)) state.SkipWithError("the desktop was not listed");
+    b.browser->Show(FALSE, 0, HWND_NOTOPMOST);
+    kestu::test::PumpUntilIdle();
+    state.ResumeTiming();
+  }
+  b.FillDesktop(0);
+  b.MakeBrowser();
+  b.browser->Show(TRUE, 1, HWND_NOTOPMOST);
+  b.browser->Show(FALSE, 0, HWND_NOTOPMOST);
+  kestu::test::PumpUntilIdle();
+}
+
 void BM_DriveArrivalToTheRebuiltTreeOnScreen(benchmark::State& state) {
   Browser& b = TheBrowser();
   b.browser->Show(TRUE, 1, HWND_NOTOPMOST);
@@ -194,6 +237,14 @@ BENCHMARK(BM_ListTheDocumentsFolderOfNMediaFiles)
     ->Arg(10000)
     ->Arg(100000)
     ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FirstOpeningWithADesktopOfNMediaFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(5)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DriveArrivalToTheRebuiltTreeOnScreen)
