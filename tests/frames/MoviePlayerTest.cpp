@@ -399,6 +399,22 @@ TEST_F(MoviePlayerTest, TheSeekRowIsInSightWhileMediaIsOpenAndATapSeeks) {
   EXPECT_EQ(kestu::test::ScreenPixel(400, kBarRect.top + 8), 0u) << "out of sight again";
 }
 
+TEST_F(MoviePlayerTest, ALengthThatComesOnlyOncePlayingReachesTheSeekRowAndItsSeeks) {
+  // ADTS has no index: its parser tells the length once it has read some of the stream.
+  OpenPlayer();
+  ASSERT_EQ(Play(Put(fs::path(KESTU_MEDIA_MATRIX) / "aac-adts.aac", "late.aac")), 1);
+  for (int i = 0; i < 200 && m_movie->m_iDurationSeconds == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kestu::test::RunFor(250);
+  }
+  EXPECT_EQ(m_movie->m_iDurationSeconds, 14);
+  // Seekable all along: a tap in the row's middle goes to the middle, and that is where the file stops.
+  TapBar(POINT{400, 8});
+  EXPECT_EQ(m_movie->m_iPositionSeconds, 7);
+  EXPECT_NEAR(static_cast<double>(m_movie->GetPosition()) / kSecond, 7.0, 0.5);
+  m_bar->StopPlayback(FALSE);
+}
+
 TEST_F(MoviePlayerTest, TheFloatingIconIsARoundedButtonThatPassesThePlaybackKeysOn) {
   OpenPlayer();
   CDlgDualIcon icon;
