@@ -241,6 +241,21 @@ GstCaps* CGstFilter::KnownCaps(GstPad* pad) const {
     GstCaps* in = pin->LinkCaps();
     if (!in) return nullptr;
     GstCaps* produced = gst_pad_query_caps(pad, nullptr);
+    // What the parser states for certain of everything it puts out (parsed=true, framed=true) replaces what
+    // the input said of it (parsed=false): kept, the two would have nothing in common, and the choice of a
+    // decoder would fall back to the template, where every MPEG audio layer is still open.
+    if (!gst_caps_is_any(produced) && !gst_caps_is_empty(produced)) {
+      in = gst_caps_make_writable(in);
+      const GstStructure* stated = gst_caps_get_structure(produced, 0);
+      for (guint i = 0; i < gst_caps_get_size(in); ++i) {
+        GstStructure* s = gst_caps_get_structure(in, i);
+        for (gint f = gst_structure_n_fields(s) - 1; f >= 0; --f) {
+          const char* field = gst_structure_nth_field_name(s, static_cast<guint>(f));
+          const GValue* value = gst_structure_get_value(stated, field);
+          if (value && gst_value_is_fixed(value)) gst_structure_remove_field(s, field);
+        }
+      }
+    }
     GstCaps* out = gst_caps_intersect(in, produced);
     gst_caps_unref(in);
     gst_caps_unref(produced);
