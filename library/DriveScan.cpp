@@ -1,5 +1,6 @@
 #include "library/DriveScan.h"
 
+#include "library/FolderEntries.h"
 #include "platform/sys/Drives.h"
 #include "platform/sys/FindFile.h"
 
@@ -55,8 +56,9 @@ BOOL HasSubfolders(const std::u16string& folder) {
   if (find == INVALID_HANDLE_VALUE) return FALSE;
   BOOL found = FALSE;
   do {
-    found = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && std::u16string_view(data.cFileName) != u"." &&
-            std::u16string_view(data.cFileName) != u"..";
+    const std::u16string_view name(data.cFileName);
+    // As the listings count folders: a link when it leads to one, no name they leave out.
+    found = name != u"." && name != u".." && IsFolder(EntryOf(folder, data));
   } while (!found && FindNextFile(find, &data));
   FindClose(find);
   return found;

@@ -17,13 +17,14 @@ class CFolderWalk {
   bool Full() const { return m_batch.size() >= m_limit; }
 
   void Collect(const std::u16string& folder) {
-    if (Full() || !DriveExists(folder) || !FirstVisit(folder)) return;
+    // No file inside a folder whose path is that long fits a play list.
+    if (Full() || folder.size() >= MAX_PATH || !DriveExists(folder) || !FirstVisit(folder)) return;
     // By name, so that a batch that fills up keeps the same files whatever order the folder lists them in.
     std::vector<FolderEntry> entries = ReadFolderEntries(folder);
     SortEntriesByName(entries);
     for (const FolderEntry& entry : entries) {
       if (Full()) return;
-      if (IsPlainFolder(entry)) Collect(folder + u"\\" + entry.m_strName);
+      if (IsFolder(entry)) Collect(folder + u"\\" + entry.m_strName);
     }
     for (const FolderEntry& entry : entries) {
       if (Full()) return;
@@ -37,7 +38,10 @@ class CFolderWalk {
   bool FirstVisit(const std::u16string& folder) {
     HANDLE handle = CreateFile(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
+    if (handle == INVALID_HANDLE_VALUE) {
+      LogIfRefused(folder);
+      return false;
+    }
     BY_HANDLE_FILE_INFORMATION info;
     const BOOL known = GetFileInformationByHandle(handle, &info);
     CloseHandle(handle);

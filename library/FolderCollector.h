@@ -1,7 +1,8 @@
 #pragma once
 // Collects the media files under a folder into a batch for a play list: each subfolder first (depth first,
-// in the file system's order), then the folder's own files. The walk enters no folder twice (a bind mount
-// of a parent, two routes to one folder) and no linked folder, and stops once the batch is full.
+// by name), then the folder's own files. Linked folders are walked like the others, but the walk enters no
+// folder twice (a link or a bind mount of a parent, two routes to one folder), and it stops once the batch is
+// full.
 
 #include "library/PlayListEntry.h"
 

@@ -29,7 +29,7 @@ void AppendFolderRows(IBrowserList& list, const std::u16string& folder, BOOL asc
   const std::vector<FolderEntry> entries = ReadFolderEntries(folder);
   std::vector<std::u16string> folders, files;
   for (const FolderEntry& entry : entries) {
-    if (IsPlainFolder(entry)) folders.push_back(entry.m_strName);
+    if (IsFolder(entry)) folders.push_back(entry.m_strName);
     else if (IsListableMediaFile(folder, entry)) files.push_back(entry.m_strName);
   }
   AppendGroup(list, folder, std::move(folders), kRowKindFolder, ascending);

@@ -36,7 +36,7 @@ void ExpandFolderNode(IFolderTree& tree, Node node, const std::u16string& folder
   tree.SetHasSubfolders(node, HasSubfolders(folder));
   if (DriveExists(folder)) {
     std::vector<FolderEntry> folders = ReadFolderEntries(folder, true);
-    std::erase_if(folders, [](const FolderEntry& entry) { return !IsPlainFolder(entry); });
+    std::erase_if(folders, [](const FolderEntry& entry) { return !IsFolder(entry); });
     // New children come in name order even where the node is not sorted afterwards (the desktop's).
     SortEntriesByName(folders);
     for (const FolderEntry& entry : folders) {

@@ -465,10 +465,13 @@ TEST_F(FileBrowserTest, MisbehavingFoldersListWhatCanBeReadAndDamageNoPlayList) 
   TapButton(m_browser->m_pUp);
   EXPECT_GE(ListRow(u"gone"), 0);
 
-  // A linked folder is neither listed nor walked.
+  // A linked folder that leads back to its own folder opens as that folder, as deep as the user goes.
   TapListRow(ListRow(u"loop"), true);
-  EXPECT_EQ(ListTexts(), (Texts{u"l.mp3"}));
-  EXPECT_FALSE(Tree().GetCursorNode()->m_bExpandable);
+  EXPECT_EQ(ListTexts(), (Texts{u"again", u"l.mp3"}));
+  EXPECT_TRUE(Tree().GetCursorNode()->m_bExpandable);
+  TapListRow(ListRow(u"again"), true);
+  EXPECT_EQ(ListTexts(), (Texts{u"again", u"l.mp3"}));
+  TapButton(m_browser->m_pUp);
   TapButton(m_browser->m_pUp);
 
   // A folder deleted after it was listed adds nothing and leaves the tree at its next opening.

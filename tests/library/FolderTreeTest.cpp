@@ -143,5 +143,28 @@ TEST_F(LibraryTest, TheRootHoldsDocumentsTheComputerAndTheDesktopFolders) {
   EXPECT_EQ(PlainTree::Texts(*tree.m_root.children[1]), (Texts{u"(C:)", u"DATA (E:)"}));
 }
 
+// A linked folder grows in the tree like its target; one that loops back opens one level at a time, as far as
+// the user goes, and a name no path can reach is not shown.
+TEST_F(LibraryTest, LinkedFoldersGrowInTheTreeAndALoopOpensLevelByLevel) {
+  const std::string folder = Fresh("tree-links");
+  Make(folder, {"real/", "real/inner/", "x\\y/", "x\\y/inner/"});
+  std::filesystem::create_directory_symlink(folder, folder + "/loop");
+  std::filesystem::create_directory_symlink(folder + "/real", folder + "/real-link");
+  std::filesystem::create_directory_symlink(folder + "/nowhere", folder + "/broken");
+  PlainTree tree;
+  const std::u16string path = u"C:\\tree-links";
+  auto* node = static_cast<PlainTree::TreeNode*>(tree.AppendChild(&tree.m_root, u"tree-links", &path, FALSE));
+  std::u16string expected = path;
+  for (int depth = 0; depth < 4; ++depth) {
+    SCOPED_TRACE(depth);
+    ExpandTreeNode(tree, node, TRUE, TRUE);
+    ASSERT_EQ(PlainTree::Texts(*node), (Texts{u"loop", u"real", u"real-link"}));
+    for (const auto& child : node->children) EXPECT_TRUE(child->hasSubfolders) << WideToUtf8(child->text);
+    node = node->children[0].get();
+    expected += u"\\loop";
+    EXPECT_EQ(*node->path, expected);
+  }
+}
+
 }  // namespace
 }  // namespace kestu::test
