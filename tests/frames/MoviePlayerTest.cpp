@@ -13,6 +13,7 @@
 #include "frames/CWFrameCaption.h"
 #include "library/PlaybackLinks.h"
 #include "mediainfo/CDlgMediaInfo.h"
+#include "mediainfo/CEkFilterTable.h"
 #include "platform/base/Clock.h"
 #include "platform/base/PlatformConfig.h"
 #include "platform/base/WideText.h"
@@ -22,6 +23,7 @@
 #include "platform/host/TestDriver.h"
 #include "frames/CDlgDualIcon.h"
 #include "platform/media/Com.h"
+#include "platform/media/GstAssertions.h"
 #include "platform/sys/Registry.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Styles.h"
@@ -412,6 +414,30 @@ TEST_F(MoviePlayerTest, ALengthThatComesOnlyOncePlayingReachesTheSeekRowAndItsSe
   TapBar(POINT{400, 8});
   EXPECT_EQ(m_movie->m_iPositionSeconds, 7);
   EXPECT_NEAR(static_cast<double>(m_movie->GetPosition()) / kSecond, 7.0, 0.5);
+  m_bar->StopPlayback(FALSE);
+}
+
+TEST_F(MoviePlayerTest, SeeksAndAudioStreamSwitchesRaiseNoGStreamerAssertion) {
+  OpenPlayer();
+  auto streams = std::make_unique<CEkFilterTable>();  // the media info panel's stream records
+  ASSERT_EQ(Play(Put("clip-two-audio.mkv", "two.mkv")), 1);
+  ASSERT_EQ(m_mediaInfo->m_iCountAudio, 2);
+  const unsigned before = kestu::GstAssertionCount();
+  for (int round = 0; round < 3; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    kestu::test::RunFor(250);
+    TapBar(POINT{250 + 100 * round, 8});
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    kestu::test::RunFor(250);
+    // The media info panel's next audio stream: the file opens again at the position with the other track.
+    PostMessage(m_movie->m_hWnd, kMsgNextAudioStream, 1, 0);
+    kestu::test::PumpUntilIdle();
+    ASSERT_TRUE(m_movie->IsMediaOpen());
+    EXPECT_EQ(m_movie->GetAudioStream(), (round + 1) % 2);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  kestu::test::RunFor(250);
+  EXPECT_EQ(kestu::GstAssertionCount(), before);
   m_bar->StopPlayback(FALSE);
 }
 
