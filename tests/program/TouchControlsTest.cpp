@@ -403,6 +403,8 @@ TEST_F(TouchControls, AFileThatBreaksOffWhilePlayingIsNamedAndTheListComesBack) 
   AddEntries({{kClip, "cut.mp4"}});
   g_settings.SetPlayMode(1);  // REPEAT ALL: a one-entry list that fails stops at once
   ASSERT_EQ(g_playListPanel->PlayEntry(0, 0), 1);
+  g_mainWindow->StepViewMode();  // watched in the full view, where no bar shows
+  ASSERT_NE(g_mainWindow->GetViewMode(), 0);
   // Cut off in its middle while it plays, as when the card it is on goes: it ends in an error.
   const fs::path cut = m_media / "cut.mp4";
   fs::resize_file(cut, fs::file_size(cut) / 2);
@@ -416,6 +418,7 @@ TEST_F(TouchControls, AFileThatBreaksOffWhilePlayingIsNamedAndTheListComesBack) 
   ASSERT_FALSE(g_movieFrame->IsMediaOpen()) << "the cut file did not end";
   ASSERT_TRUE(Visible(g_notice));
   EXPECT_EQ(Narrow(g_notice->GetText()), "Cannot play cut.mp4");
+  EXPECT_EQ(g_mainWindow->GetViewMode(), 0);
   EXPECT_TRUE(Visible(g_playListDlg)) << "stopped on a failure: the list, not an empty movie area";
 }
 
