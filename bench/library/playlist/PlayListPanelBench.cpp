@@ -127,6 +127,7 @@ void BM_SaveAFullList(benchmark::State& state) {
 
 void BM_LoadAFullList(benchmark::State& state) {
   Panel& p = ThePanel();
+  p.Fill();  // the removals above took rows away
   p.panel->Store().SetListChanged(0);
   p.panel->Store().SavePlayList(0);
   for (auto _ : state) {
