@@ -1,4 +1,5 @@
-// Loading a 10,000-entry SAMI file (UTF-16 and the Korean code page) and probing a Matroska
+// Loading a 10,000-entry SAMI file (UTF-16, the Korean code page, and UTF-8 without its mark, which is read
+// through once more to tell it from the code page) and probing a Matroska
 // header, warm. Targets: under 15 ms per load, under 200 us per probe. Beside them, where libavformat's
 // development files were found, libavformat doing the same work in the same process: opening each file
 // and reading its header (for SAMI the whole file into its entries), nothing decoded. Seven repetitions
@@ -50,6 +51,7 @@ void Prepare() {
   }
   WriteFile("bench-utf16.smi", utf16);
   WriteFile("bench-cp949.smi", kestu::WideToAnsi(wide, 949));
+  WriteFile("bench-utf8.smi", markup);
   std::filesystem::copy_file(std::string(KESTU_TEST_DATA) + "/mediainfo/h264-aac.mkv", g_home + "/bench.mkv");
 }
 
@@ -64,6 +66,7 @@ void LoadSami(benchmark::State& state, const char16_t* path) {
 
 void BM_SamiLoadUtf16(benchmark::State& state) { LoadSami(state, u"C:\\bench-utf16.smi"); }
 void BM_SamiLoadCp949(benchmark::State& state) { LoadSami(state, u"C:\\bench-cp949.smi"); }
+void BM_SamiLoadUtf8(benchmark::State& state) { LoadSami(state, u"C:\\bench-utf8.smi"); }
 
 void BM_SamiGetTextPlayback(benchmark::State& state) {
   CEkSmi2 smi;
@@ -111,6 +114,7 @@ void LibavformatOpen(benchmark::State& state, const char* name, unsigned streams
 
 void BM_LibavformatSamiUtf16(benchmark::State& state) { LibavformatOpen(state, "bench-utf16.smi", 1); }
 void BM_LibavformatSamiCp949(benchmark::State& state) { LibavformatOpen(state, "bench-cp949.smi", 1); }
+void BM_LibavformatSamiUtf8(benchmark::State& state) { LibavformatOpen(state, "bench-utf8.smi", 1); }
 void BM_LibavformatMatroskaHeader(benchmark::State& state) { LibavformatOpen(state, "bench.mkv", 2); }
 #endif
 
@@ -118,12 +122,14 @@ void BM_LibavformatMatroskaHeader(benchmark::State& state) { LibavformatOpen(sta
 
 BENCHMARK(BM_SamiLoadUtf16)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SamiLoadCp949)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SamiLoadUtf8)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SamiGetTextPlayback);
 BENCHMARK(BM_MatroskaProbe)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MatroskaOpenOnly)->Unit(benchmark::kMicrosecond);
 #if KESTU_HAVE_LIBAVFORMAT
 BENCHMARK(BM_LibavformatSamiUtf16)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LibavformatSamiCp949)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LibavformatSamiUtf8)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LibavformatMatroskaHeader)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 #endif
 
