@@ -25,12 +25,20 @@ mkdir -p "$docs" "$config" "$out"
 # (the tag demuxer's stream is never linked on).
 not_yet=" mp3-id3v23-cover.mp3 mp3-id3v24.mp3 "
 
+# The endings the media library lists, from its type table: a file of another kind never reaches a play list.
+endings=" $(grep -o 'u"[A-Z0-9.]*"' "${BASH_SOURCE[0]%/*}/../../library/MediaTypes.cpp" | tr -d 'u"' | tr '\n' ' ') "
+
 # matrix.tsv: name, length in seconds, whether the file has a picture.
 names=()
 lengths=()
 pictures=()
 while IFS=$'\t' read -r name length picture; do
   [[ -n $name && $not_yet != *" $name "* ]] || continue
+  ending=${name##*.}
+  if [[ $endings != *" ${ending^^} "* ]]; then
+    echo "left out: $name (the library lists no .$ending files)"
+    continue
+  fi
   cp "$matrix/$name" "$docs/$name"
   names+=("$name")
   lengths+=("$length")
