@@ -14,8 +14,11 @@ void CEkHousekeepingTimer::Ticked(HWND hWnd, BOOL busy) {
     if (m_idleMs < kIdleMs) return;
   }
   m_bSlow = TRUE;
-  // Each slow tick sets the next one, so a late tick does not carry its lateness on.
-  SetTimer(hWnd, m_id, kIdleMs - GetTickCount() % kIdleMs, nullptr);
+  // Each slow tick sets the next one, so a late tick does not carry its lateness on; a tick a moment early
+  // (the loop's wait rounds to milliseconds) goes to the second after, not to a second wake-up a moment on.
+  UINT wait = kIdleMs - GetTickCount() % kIdleMs;
+  if (wait < kIdleMs / 4) wait += kIdleMs;
+  SetTimer(hWnd, m_id, wait, nullptr);
 }
 
 void CEkHousekeepingTimer::Wake(HWND hWnd) {

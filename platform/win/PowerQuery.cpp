@@ -79,7 +79,10 @@ bool SuspendDenied() { return g_denied; }
 void PowerTick(ULONGLONG now) {
   long interval = QueryInterval();
   if (interval <= 0 || now < g_nextQuery) return;
-  g_nextQuery = now + static_cast<ULONGLONG>(interval);
+  // On whole multiples of the interval of the clock, where the frames' idle timers tick too: one wake-up a
+  // second for both while nothing changes.
+  const auto step = static_cast<ULONGLONG>(interval);
+  g_nextQuery = (now / step + 1) * step;
   if (!WindowTable::Get().All().empty()) QuerySuspend();
 }
 
