@@ -7,12 +7,17 @@
 // (peak_kb: the process's peak resident size by then, VmHWM).
 // The program is killed then. Exit status 1 when the screen was not black at the start or nothing showed in
 // 20 s.
+// KESTU_WATCH_KEYS="F8 Return" sends those keys (XTest, as xdotool does) as soon as the first window maps;
+// KESTU_WATCH_BARS=1 counts only the points showing a colour bar of a SMPTE test picture (yellow, cyan,
+// green, magenta, red, blue), so a first video frame is told from the program's own screen.
 
-#include <dirent.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,38 +39,36 @@ double NowMs() {
 
 uint32_t BigEndian(const unsigned char* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 
-// CPU time of every thread of pid that is still running, in ms (nanosecond counters, not clock ticks).
-double CpuMs(pid_t pid) {
-  double total = 0;
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  DIR* dir = opendir(tasks.c_str());
-  if (!dir) return -1;
-  while (dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
-    double ns = 0;
-    if (in >> ns) total += ns / 1e6;
-  }
-  closedir(dir);
-  return total;
-}
-
-struct Screen {
+struct FrameBuffer {
   const unsigned char* pixels = nullptr;
   uint32_t width = 0, height = 0, stride = 0;
   std::vector<size_t> samples;  // byte offsets of the sample points
+
+  bool bars = false;             // count colour bars only
 
   int Lit() const {
     int lit = 0;
     for (size_t at : samples) {
       const unsigned char* p = pixels + at;
-      if (p[0] > 8 || p[1] > 8 || p[2] > 8) ++lit;
+      if (bars ? IsBar(p) : (p[0] > 8 || p[1] > 8 || p[2] > 8)) ++lit;
     }
     return lit;
   }
+
+  // A bar: each channel lit or dark, not all of them at once (white and black are left out).
+  static bool IsBar(const unsigned char* p) {
+    int on = 0;
+    for (int c = 0; c < 3; ++c) {
+      if (p[c] > 150)
+        ++on;
+      else if (p[c] > 100)
+        return false;
+    }
+    return on == 1 || on == 2;
+  }
 };
 
-void Dump(const Screen& screen, const char* path) {
+void Dump(const FrameBuffer& screen, const char* path) {
   std::FILE* out = std::fopen(path, "wb");
   if (!out) return;
   std::fprintf(out, "P6\n%u %u\n255\n", screen.width, screen.height);
@@ -100,7 +103,7 @@ int main(int argc, char** argv) {
   auto* file = static_cast<const unsigned char*>(mmap(nullptr, st.st_size, PROT_READ, MAP_SHARED, fd, 0));
   if (file == MAP_FAILED) return 2;
   // The XWD header: header size, then the fields by number; 32-bit pixels follow the colour table.
-  Screen screen;
+  FrameBuffer screen;
   const uint32_t headerSize = BigEndian(file);
   screen.width = BigEndian(file + 4 * 4);
   screen.height = BigEndian(file + 4 * 5);
@@ -112,6 +115,37 @@ int main(int argc, char** argv) {
   for (uint32_t y = 10; y < screen.height; y += 20)
     for (uint32_t x = 10; x < screen.width; x += 20) screen.samples.push_back(y * screen.stride + x * 4);
   const int wanted = std::max<int>(1, static_cast<int>(screen.samples.size() * std::atof(argv[2]) / 100));
+  screen.bars = std::getenv("KESTU_WATCH_BARS") != nullptr;
+  const char* keys = std::getenv("KESTU_WATCH_KEYS");
+  Display* display = keys ? XOpenDisplay(nullptr) : nullptr;
+  if (keys && !display) {
+    std::fprintf(stderr, "no X display for the keys\n");
+    return 2;
+  }
+  // XTest from the library xdotool uses, opened here (no headers needed); the keys are looked up ahead so
+  // that sending them costs nothing on the measured path.
+  using FakeKey = int (*)(Display*, unsigned int, int, unsigned long);
+  FakeKey fakeKey = nullptr;
+  std::vector<KeyCode> codes;
+  if (display) {
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    fakeKey = xtst ? reinterpret_cast<FakeKey>(dlsym(xtst, "XTestFakeKeyEvent")) : nullptr;
+    std::string list = keys;
+    for (size_t at = 0; at < list.size();) {
+      size_t end = list.find(' ', at);
+      if (end == std::string::npos) end = list.size();
+      if (end > at)
+        if (KeySym sym = XStringToKeysym(list.substr(at, end - at).c_str()); sym != NoSymbol)
+          codes.push_back(XKeysymToKeycode(display, sym));
+      at = end + 1;
+    }
+    if (!fakeKey || codes.empty()) {
+      std::fprintf(stderr, "cannot send the keys (libXtst.so.6, key names)\n");
+      return 2;
+    }
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+  }
 
   for (int i = 0; i < 2000 && screen.Lit() > 0; ++i) usleep(1000);
   if (screen.Lit() > 0) {
@@ -131,14 +165,32 @@ int main(int argc, char** argv) {
   const timespec pause{0, 250000};
   int status = 0;
   while (NowMs() - start < 20000) {
+    while (display && XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type != MapNotify) continue;
+      // The first window is up: the keys go to it as a user's would, through the X server.
+      for (KeyCode code : codes) {
+        fakeKey(display, code, True, CurrentTime);
+        fakeKey(display, code, False, CurrentTime);
+      }
+      XSync(display, False);
+      XCloseDisplay(display);
+      display = nullptr;
+    }
     if (screen.Lit() >= wanted) {
       const double wall = NowMs() - start;
-      const double cpu = CpuMs(pid);
-      std::printf("%.1f %.1f %ld\n", wall, cpu, PeakKb(pid));
+      const long peak = PeakKb(pid);
+      // The CPU of every thread the program had, the ones that had already ended too (a loader thread's
+      // work counts), from the stopped child's own account.
+      kill(pid, SIGKILL);
+      rusage usage{};
+      wait4(pid, &status, 0, &usage);
+      const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+      std::printf("%.1f %.1f %ld\n", wall, cpu, peak);
       // KESTU_WATCH_DUMP=file.ppm keeps the screen as it was seen, to check what counted as the first screen.
       if (const char* dump = std::getenv("KESTU_WATCH_DUMP")) Dump(screen, dump);
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
       return 0;
     }
     if (waitpid(pid, &status, WNOHANG) == pid) break;

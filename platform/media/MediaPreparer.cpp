@@ -5,8 +5,6 @@
 #include "platform/media/ClassTable.h"
 #include "platform/media/GstRuntime.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -16,8 +14,6 @@
 namespace kestu {
 
 namespace {
-
-constexpr auto kDelay = std::chrono::seconds(1);
 
 // What the files people play most need: the file source and type finding, MP4 with H.264 and AAC, MP3,
 // and the renderers' own chains. Other formats (Matroska, ASF, ...) load their plugins when a file of theirs
@@ -48,7 +44,6 @@ class CMediaPreparer {
       std::lock_guard lock(m_mutex);
       m_bStop = true;
     }
-    m_stopped.notify_all();
     m_thread.join();
   }
 
@@ -59,10 +54,6 @@ class CMediaPreparer {
   }
 
   void Run() {
-    {
-      std::unique_lock lock(m_mutex);
-      if (m_stopped.wait_for(lock, kDelay, [this] { return m_bStop; })) return;
-    }
     if (!GstEnsureInit()) return;
     for (const std::string& name : FactoriesToLoad()) {
       if (Stopping()) return;
@@ -87,7 +78,6 @@ class CMediaPreparer {
   }
 
   std::mutex m_mutex;                    // guards m_bStop
-  std::condition_variable m_stopped;     // signalled when m_bStop is set
   bool m_bStop = false;                  // the process is ending
   std::thread m_thread;                  // the loading thread, joined at exit
 };

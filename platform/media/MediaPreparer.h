@@ -5,9 +5,10 @@
 
 namespace kestu {
 
-// Starts the loading on a thread of its own, a second from now, so that it does not compete with the
-// program's first screen. Once per process; a file opened earlier simply loads what it needs itself.
-// At exit the thread is told to stop and waited for (at most one plugin's load).
+// Starts the loading at once on a thread of its own, called as the main window shows: on a core of its own
+// it does not hold up the first screen, and a file played as soon as the window is up finds the decoders
+// loaded or loading there rather than loading and relocating them on the user-interface thread. Once per
+// process. At exit the thread is told to stop and waited for (at most one plugin's load).
 void PrepareMediaInBackground();
 
 }  // namespace kestu
