@@ -2,6 +2,7 @@
 // percentages, the enhanced renderer's pixel aspect, and what the window then shows.
 #include "PlayerFixture.h"
 
+#include "platform/host/Host.h"
 #include "platform/media/VideoRendererApi.h"
 #include "platform/win/ComposeList.h"
 #include "playback/CEkDShowEVR.h"
@@ -150,6 +151,7 @@ TEST_F(VideoPlacementTest, APhoneClipIsTurnedUprightByItsOrientationAndPillarbox
     EXPECT_GT((bottom >> 16) & 0xFF, 0xC0u) << std::hex << bottom;
     const uint32_t top = SurfacePixel(m_hwnd, 400, 8);
     EXPECT_LT(top & 0xFF, 0x40u) << std::hex << top << ": black at the top";
+    if (evr) EXPECT_TRUE(kestu::SaveScreenPng("screenshots/playback-phone-clip-upright.png"));
     player.Stop();
   }
 }
