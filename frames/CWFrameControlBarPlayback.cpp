@@ -166,7 +166,8 @@ int CWFrameControlBar::SeekTarget(int x, int iDuration) const {
 }
 
 void CWFrameControlBar::SeekTo(int x) {
-  if (!g_movieFrame || !g_movieFrame->IsMediaOpen()) return;
+  // Without a known length no place on the row stands for a time (the start is not what was tapped).
+  if (!g_movieFrame || !g_movieFrame->IsMediaOpen() || g_movieFrame->m_iDurationSeconds < 1) return;
   const int target = SeekTarget(x, g_movieFrame->m_iDurationSeconds);
   // Scrubbing asks for the same second many times over; one seek per second is enough.
   if (target == m_iSeekTarget) return;

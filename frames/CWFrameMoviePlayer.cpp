@@ -391,7 +391,8 @@ void CWFrameMovie::SkipBy(int iSeconds) {
   const BOOL ran = PauseIfRunning();
   int seconds = static_cast<int>(m_pPlayer->GetPosition() / kUnitsPerSecond) + iSeconds;
   if (iSeconds < 0 && seconds < 0) seconds = 0;
-  if (iSeconds > 0 && seconds > m_iDurationSeconds) seconds = m_iDurationSeconds;
+  // Without a known length (yet) there is no end to stop at: the seek goes where asked.
+  if (iSeconds > 0 && m_iDurationSeconds > 0 && seconds > m_iDurationSeconds) seconds = m_iDurationSeconds;
   m_iPositionSeconds = seconds;
   m_pPlayer->SetPosition(static_cast<LONGLONG>(seconds) * kUnitsPerSecond);
   if (g_controlBar) g_controlBar->RedrawSeekRow();

@@ -268,6 +268,27 @@ TEST_F(MoviePlayerTest, SkipsStopAtTheStartAndAtTheEnd) {
   }
 }
 
+TEST_F(MoviePlayerTest, BeforeItsLengthIsKnownASkipGoesWhereAsked) {
+  // ADTS tells its length only once its parser has read part of it; the skip must not take the unknown
+  // length for a length of 0 (and stop there, at the start).
+  OpenPlayer();
+  g_settings.SetSkipStep(5);
+  ASSERT_EQ(Play(Put(fs::path(KESTU_MEDIA_MATRIX) / "aac-adts.aac", "late.aac")), 1);
+  ASSERT_EQ(m_movie->m_iDurationSeconds, 0);
+  // Playing (the clock stands, so the movie player has not asked for the length again yet).
+  ASSERT_TRUE(WaitFor([&] { return m_movie->GetPosition() > kSecond / 2; }));
+  ASSERT_EQ(m_movie->m_iDurationSeconds, 0);
+  const LONGLONG before = m_movie->GetPosition();
+  kestu::test::Key(VK_RIGHT);
+  kestu::test::PumpUntilIdle();
+  const int expected = static_cast<int>(before / kSecond) + 5;
+  EXPECT_EQ(m_movie->m_iPositionSeconds, expected);
+  // Read once playback has gone on from there (just after the run the sink can still answer from before it).
+  EXPECT_TRUE(WaitFor([&] { return m_movie->GetPosition() >= expected * kSecond; }));
+  EXPECT_NEAR(static_cast<double>(m_movie->GetPosition()) / kSecond, expected, 0.5);
+  m_bar->StopPlayback(FALSE);
+}
+
 TEST_F(MoviePlayerTest, VolumeStaysWithinItsLimits) {
   OpenPlayer();
   ASSERT_EQ(Play(Put("tone.mp3", "tone.mp3")), 1);
