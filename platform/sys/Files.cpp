@@ -379,7 +379,9 @@ BOOL CreateDirectory(LPCWSTR path, void* security) {
   (void)security;
   auto linux = kestu::MapPath(path);
   if (!linux) return FALSE;
-  if (mkdir(linux->c_str(), 0777) != 0) {
+  // Never writable by the group, whatever the umask: a folder the program makes holds the user's files, and one
+  // its group could change (config beside the program) is refused at the next start.
+  if (mkdir(linux->c_str(), 0755) != 0) {
     int error = errno;
     SetLastError(error == ENOENT ? ERROR_PATH_NOT_FOUND : kestu::WinErrorFromErrno(error));
     return FALSE;

@@ -155,6 +155,14 @@ TEST_F(FilesTest, AttributesFoldersAndStdioFiles) {
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   EXPECT_FALSE(CreateDirectory((folder + u"\\a\\b").c_str(), nullptr));
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  // A group-writable umask (private user groups) must not give a folder its group could change: the config
+  // folder beside the program would be refused at the next start and the settings would seem gone.
+  const mode_t saved = umask(002);
+  EXPECT_TRUE(CreateDirectory((folder + u"\\shared-umask").c_str(), nullptr));
+  umask(saved);
+  struct stat made {};
+  ASSERT_EQ(stat((m_home + "/attrs/shared-umask").c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0755u);
 
   FILE* f = _wfopen((folder + u"\\FILE.TXT").c_str(), u"rb");
   ASSERT_NE(f, nullptr);
