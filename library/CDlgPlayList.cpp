@@ -435,7 +435,24 @@ void ScrollByRows(CEkEasyList* list, HWND hWnd, int rows) {
 
 }  // namespace
 
+BOOL CDlgPlayList::OnScrubStrip(int x) const {
+  const CEkEasyList* list = m_pClose ? CurrentWidget() : nullptr;
+  if (!list) return FALSE;
+  const RECT track = list->IndicatorTrack();
+  return track.bottom > track.top && x >= list->m_rcAbs.right - kScrubStripWidth;
+}
+
+void CDlgPlayList::ScrubTo(HWND hWnd, int y) {
+  CEkEasyList* list = CurrentWidget();
+  const int row = list ? list->IndicatorRowAt(y) : -1;
+  if (row < 0 || row == m_store.GetCurrent().GetCursor()) return;
+  m_store.SetCursor(row);
+  list->Draw(hWnd, nullptr);
+}
+
 void CDlgPlayList::ClickList(HWND hWnd, UINT message, int x, int y) {
+  // A tap (or two) on the scroll strip has moved the view already; it chooses no row.
+  if (m_bScrubbing) return;
   CEkEasyList* list = CurrentWidget();
   const int slot = list->HitSlot(x, y);
   if (slot != m_iDragStartRow) {
@@ -459,7 +476,11 @@ void CDlgPlayList::ClickList(HWND hWnd, UINT message, int x, int y) {
 LRESULT CDlgPlayList::OnLButtonDown(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CEkFrameWnd::OnLButtonDown(hWnd, message, wParam, lParam);
   CEkEasyList* list = m_pClose ? CurrentWidget() : nullptr;
-  if (list && m_pPressed == list) {
+  m_bScrubbing = list && m_pPressed == list && OnScrubStrip(GET_X_LPARAM(lParam));
+  if (m_bScrubbing) {
+    m_iPressedRow = m_iDragStartRow = m_iDragRow = -1;
+    ScrubTo(hWnd, GET_Y_LPARAM(lParam));
+  } else if (list && m_pPressed == list) {
     m_iPressedRow = m_iDragStartRow = m_iDragRow = list->HitSlot(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
   } else {
     m_iPressedRow = m_iDragStartRow = m_iDragRow = -1;
@@ -473,6 +494,10 @@ LRESULT CDlgPlayList::OnMouseMove(HWND hWnd, UINT message, WPARAM wParam, LPARAM
   if (!list || !GetStatics().mouseState || m_pPressed != list) return 0;
   const int x = GET_X_LPARAM(lParam);
   const int y = GET_Y_LPARAM(lParam);
+  if (m_bScrubbing) {
+    ScrubTo(hWnd, y);
+    return 0;
+  }
   if (m_pShown->HitTest(hWnd, x, y, kEasyMove) != list) return 0;
   const int slot = list->HitSlot(x, y);
   if (slot == m_iDragStartRow || slot < 0 || m_iDragStartRow < 0) return 0;

@@ -27,6 +27,9 @@ class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
   static constexpr UINT kResumeEveryMs = 30000;
   // How long a notice of a list (a batch that did not fit, a file longer than the list) stays.
   static constexpr DWORD kNoticeMs = 3000;
+  // The strip at the list's right edge, beside its column, where the scroll indicator is: a finger on it
+  // moves the cursor and the view to the place it points at, as End, Home and the page keys do by key.
+  static constexpr int kScrubStripWidth = 24;
   static constexpr int kBarHeight = 57;
 
   CDlgPlayList();
@@ -105,6 +108,9 @@ class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
   void PlayChosen(int row, BOOL keepVideo);
   // Home, End, Page Up, Page Down, Up and Down: the row the key moves the cursor to, or -1 for none.
   int KeyRow(WPARAM key) const;
+  // Whether a press at x on the current list is on its scroll strip (only while the indicator shows).
+  BOOL OnScrubStrip(int x) const;
+  void ScrubTo(HWND hWnd, int y);
   void RefreshLabel();
   void TellUnloaded();
 
@@ -116,6 +122,7 @@ class CDlgPlayList : public CEkFrame<CDlgPlayList>, public IPlayListPanel {
   int m_iPressedRow = -1;                     // row under the finger at button-down (click rows)
   int m_iDragStartRow = -1;                   // row under the finger at button-down (drag rows)
   int m_iDragRow = -1;                        // row under the finger at the last move
+  BOOL m_bScrubbing = FALSE;                  // the last press was on the scroll strip; its taps pick no row
   int m_iReopen = 0;                          // show the panel again when a new entry starts
   int m_iFailuresInRow = 0;                   // entries that failed one after another since the last good end
   std::set<int> m_failedRows;                 // the rows among them

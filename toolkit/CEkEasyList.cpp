@@ -317,6 +317,14 @@ RECT CEkEasyList::IndicatorThumb() const {
   return track;
 }
 
+int CEkEasyList::IndicatorRowAt(int y) const {
+  const RECT track = IndicatorTrack();
+  if (track.bottom <= track.top) return -1;
+  const long long span = track.bottom - 1 - track.top;
+  const long long at = std::clamp<long long>(y - track.top, 0, span);
+  return static_cast<int>((at * (GetCount() - 1) + span / 2) / std::max<long long>(1, span));
+}
+
 void CEkEasyList::DrawScrollIndicator(HDC hDC) {
   const RECT track = IndicatorTrack();
   if (track.bottom <= track.top) return;

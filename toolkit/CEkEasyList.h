@@ -118,6 +118,9 @@ class CEkEasyList : public CEkEasyRows {
   // Where the indicator's track and thumb are (absolute coordinates); empty while the rows fit one page.
   RECT IndicatorTrack() const;
   RECT IndicatorThumb() const;
+  // The row a point at height y of the track stands for (0 at its top, the last row at its bottom, clamped
+  // beyond them); -1 while there is no track.
+  int IndicatorRowAt(int y) const;
 
  protected:
   int RowCount() const override { return GetCount(); }

@@ -744,4 +744,54 @@ TEST_F(PlayListPanelTest, TheUserListPanelsKeys) {
   DestroyWindow(movie);
 }
 
+// By touch, the strip of the scroll indicator does what Home, End and the page keys do: a finger on it moves
+// the cursor and the view to the place it points at, and follows a drag; taps there never play a row.
+TEST_F(PlayListPanelTest, AFingerOnTheScrollStripMovesTheViewThroughALongList) {
+  OpenPanels(0);
+  std::vector<PlayListFile> files;
+  for (int i = 0; i < 5001; ++i) {
+    const std::u16string name = kestu::Utf8ToWide("f" + std::to_string(100000 + i) + ".mp3");
+    files.push_back({u"C:\\m\\" + name, name});
+  }
+  m_panel->Store().AppendEntries(files);
+  kestu::test::PumpUntilIdle();
+  CEkEasyList& list = *m_panel->m_pLists[0];
+  const RECT track = list.IndicatorTrack();
+  ASSERT_LT(track.top, track.bottom);
+  const int x = kPanelRect.left + list.m_rcAbs.right - CDlgPlayList::kScrubStripWidth / 2;
+  const int top = kPanelRect.top + track.top, bottom = kPanelRect.top + track.bottom - 1;
+  const int middle = (top + bottom) / 2;
+  auto inView = [&] { return Rows().GetCursor() >= list.GetTop() && Rows().GetCursor() < list.GetTop() + list.GetPageSlots(); };
+  const struct {
+    int y;
+    int cursor;
+  } taps[] = {{bottom, 5000},
+              {top, 0},
+              {kPanelRect.top + list.m_rcAbs.bottom - 1, 5000},  // past the track's ends, still on the list
+              {middle, 2500},
+              {kPanelRect.top + list.m_rcAbs.top, 0}};
+  for (const auto& tap : taps) {
+    SCOPED_TRACE(tap.y);
+    kestu::test::RunFor(1000);
+    kestu::test::Tap(x, tap.y);
+    kestu::test::PumpUntilIdle();
+    EXPECT_NEAR(Rows().GetCursor(), tap.cursor, 5000 / (track.bottom - track.top));
+    EXPECT_TRUE(inView());
+    EXPECT_TRUE(IsWindowVisible(m_panel->m_hWnd));
+  }
+  // A drag down the strip takes the view along.
+  kestu::test::RunFor(1000);
+  kestu::test::Drag(x, top, x, middle, 8);
+  kestu::test::PumpUntilIdle();
+  EXPECT_NEAR(Rows().GetCursor(), 2500, 5000 / (track.bottom - track.top));
+  EXPECT_TRUE(inView());
+  // Two quick taps there are no double tap on a row.
+  kestu::test::RunFor(1000);
+  kestu::test::Tap(x, middle);
+  kestu::test::RunFor(200);
+  kestu::test::Tap(x, middle);
+  kestu::test::PumpUntilIdle();
+  EXPECT_TRUE(m_frames.m_opened.empty());
+}
+
 }  // namespace
