@@ -53,8 +53,10 @@ int CWFrameControlBar::PlayFile(const WCHAR* pszPath, int iStartSeconds, int iAu
   if (g_captionFrame) g_captionFrame->Show(TRUE, 1, HWND_NOTOPMOST);
   CEkFrameWnd* panel = PlayListPanel();
   if (g_mainWindow && g_mainWindow->GetViewMode() == 0 && panel && g_playListPanel &&
-      g_playListPanel->GetReopenFlag() == 1)
+      g_playListPanel->GetReopenFlag() == 1) {
     panel->Show(TRUE, 1, HWND_NOTOPMOST);
+    g_mainWindow->RaiseOpenDialogs();
+  }
   ShowSeekRow(TRUE);
   ShowMediaControls(TRUE);
   ShowPlayButton(FALSE);

@@ -217,13 +217,15 @@ void CkestuCamWnd::LayoutFrames(const RECT& w) {
     }
     for (CEkFrameWnd* frame : hideAll) {
       if (frame == keep) continue;
-      // With the control bar back, the media info and settings panels stay as they are.
-      if (keep == f.pControlBar && (frame == f.pMediaInfo || frame == f.pSetting)) continue;
+      // With the control bar or the play list back, the media info and settings panels stay as they are: the
+      // list comes back at every change of file, under a panel the user opened over it.
+      if ((keep == f.pControlBar || keep == f.pPlayList) && (frame == f.pMediaInfo || frame == f.pSetting)) continue;
       ShowFrame(frame, FALSE);
     }
     ShowFrame(keep, TRUE);
     // A playing file keeps the frame as well: opening it closed the camera.
     if (f.pMovie) f.pMovie->Show(CameraResolution() >= 0 || MovieShowsMedia(), 1, HWND_NOTOPMOST);
+    RaiseOpenDialogs();
   } else {
     for (CEkFrameWnd* frame : {f.pTitleBar, f.pControlBar, f.pMediaInfo, f.pSetting, f.pFileBrowser, f.pUserList,
                                f.pPlayList})
@@ -233,6 +235,11 @@ void CkestuCamWnd::LayoutFrames(const RECT& w) {
   ShowFrame(f.pCaption, HasSubtitleFile());
   if (f.pConnecting) f.pConnecting->Show(connectingShown, 0, HWND_NOTOPMOST);
   if (f.pNotice && f.pNotice->IsShown()) f.pNotice->Show(TRUE, 0, HWND_NOTOPMOST);
+}
+
+void CkestuCamWnd::RaiseOpenDialogs() {
+  for (CEkFrameWnd* dialog : {m_frames.pMediaInfo, m_frames.pSetting})
+    if (dialog && dialog->IsShown()) dialog->Show(TRUE, 0, HWND_NOTOPMOST);
 }
 
 void CkestuCamWnd::Relayout() {

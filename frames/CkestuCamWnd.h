@@ -46,6 +46,8 @@ class CkestuCamWnd : public CEkFrame<CkestuCamWnd> {
   void StepViewMode();
   // Sends the window its own WM_SIZE with the client size, so the layout runs at once.
   void Relayout();
+  // Brings the settings and media info panels, where shown, back in front of a panel shown after them.
+  void RaiseOpenDialogs();
   // Moves the window by screen offsets (a drag of the top band).
   void MoveBy(int dx, int dy);
   void Clear() override;

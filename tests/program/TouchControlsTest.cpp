@@ -335,6 +335,40 @@ TEST_F(TouchControls, AFileThatCannotPlayIsNamedAndAListOfThemEndsOnThePanel) {
   EXPECT_TRUE(OnBar(g_controlBar->m_pShutter));
 }
 
+TEST_F(TouchControls, SettingsOverTheListStayInFrontWhenTheNextEntryStarts) {
+  // The next entry comes by the next key's way or by skipping one that will not open; either way the list is
+  // shown again for the new file, and must not cover the settings the user has open over it.
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    int lands;
+  } cases[] = {
+      {"next", {{kClip, "a.mp4"}, {kClip, "b.mp4"}}, 1},
+      {"past a broken entry", {{kClip, "a.mp4"}, {kBroken, "b.avi"}, {kClip, "c.mp4"}}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    AddEntries(c.files);
+    g_settings.SetPlayMode(1);  // REPEAT ALL
+    Play(0);
+    auto* settings = static_cast<CDlgSetting*>(g_mainWindow->GetFrames().pSetting);
+    TapOn(g_controlBar, g_controlBar->m_pPlayList);
+    ASSERT_TRUE(Visible(g_playListDlg));
+    TapOn(g_titleBar, g_titleBar->m_pSettings);
+    ASSERT_TRUE(Visible(settings));
+    g_playListPanel->StepEntry(1);
+    kestu::test::RunFor(1500);
+    EXPECT_EQ(PlayingRow(), c.lands);
+    EXPECT_TRUE(Visible(settings));
+    // The settings' own Close still takes the tap, rather than the list row beneath it.
+    TapOn(settings, settings->m_pClose);
+    EXPECT_FALSE(Visible(settings)) << "the tap went to the panel in front of the settings";
+    EXPECT_TRUE(Visible(g_playListDlg));
+    m_run.reset();
+  }
+}
+
 TEST_F(TouchControls, TheCameraComesBackAfterEveryWayPlaybackStops) {
   Start();
   AddEntries({{kClip, "a.mp4"}});
