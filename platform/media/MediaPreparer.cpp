@@ -15,13 +15,13 @@ namespace kestu {
 
 namespace {
 
-// What the files people play most need: the file source and type finding, MP4 with H.264 and AAC, MP3,
-// and the renderers' own chains. Other formats (Matroska, ASF, ...) load their plugins when a file of theirs
-// is first opened: loading every class's plugins ahead kept some forty megabytes of libraries in memory that
+// What the files people play most need, in the order a first play asks for them: the renderers' own chains
+// (a player's graph starts with its renderers), the sound output, the file source and type finding, then MP4
+// with H.264 and AAC, and MP3. Other formats (Matroska, ASF, ...) load their plugins when a file of theirs is
+// first opened: loading every class's plugins ahead kept some forty megabytes of libraries in memory that
 // most runs never use.
 std::vector<std::string> FactoriesToLoad() {
-  std::vector<std::string> names = {"filesrc",  "typefind",   "qtdemux",        "h264parse", "avdec_h264",
-                                    "aacparse", "avdec_aac",  "mpegaudioparse", "mpg123audiodec"};
+  std::vector<std::string> names;
   for (const ClassRow& row : ClassTable::Rows()) {
     if (row.kind != ClassKind::AudioRenderer && row.kind != ClassKind::Vmr9 && row.kind != ClassKind::Evr) continue;
     std::stringstream list(row.factories);
@@ -31,6 +31,9 @@ std::vector<std::string> FactoriesToLoad() {
   }
   // The sound output the audio renderer will open first, unless sound is switched off.
   names.emplace_back(PlatformConfigString("media", "audio", "auto") == "null" ? "fakesink" : "pulsesink");
+  for (const char* name : {"filesrc", "typefind", "qtdemux", "h264parse", "avdec_h264", "aacparse", "avdec_aac",
+                           "mpegaudioparse", "mpg123audiodec"})
+    names.emplace_back(name);
   return names;
 }
 
@@ -69,10 +72,9 @@ class CMediaPreparer {
         gst_object_unref(loaded);
       }
       gst_object_unref(factory);
-    }
-    // File types are recognised by the type-finding plugin's functions.
-    if (!Stopping()) {
-      if (GstPlugin* plugin = gst_plugin_load_by_name("typefindfunctions")) gst_object_unref(plugin);
+      // File types are recognised by the type-finding plugin's functions, which the source's open needs next.
+      if (name == "typefind")
+        if (GstPlugin* plugin = gst_plugin_load_by_name("typefindfunctions")) gst_object_unref(plugin);
     }
     KLOG("media", "media plugins loaded");
   }
