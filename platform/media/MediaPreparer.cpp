@@ -5,6 +5,7 @@
 #include "platform/media/ClassTable.h"
 #include "platform/media/GstRuntime.h"
 
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -84,8 +85,26 @@ class CMediaPreparer {
   std::thread m_thread;                  // the loading thread, joined at exit
 };
 
+std::mutex g_preparerLock;                    // guards g_pPreparer, g_bPrepared
+std::unique_ptr<CMediaPreparer> g_pPreparer;  // the running preparer, until it is stopped
+bool g_bPrepared = false;                     // started once; never again in this process
+
 }  // namespace
 
-void PrepareMediaInBackground() { static CMediaPreparer s_preparer; }
+void PrepareMediaInBackground() {
+  std::lock_guard lock(g_preparerLock);
+  if (g_bPrepared) return;
+  g_bPrepared = true;
+  g_pPreparer = std::make_unique<CMediaPreparer>();
+}
+
+void StopMediaPreparation() {
+  std::unique_ptr<CMediaPreparer> preparer;
+  {
+    std::lock_guard lock(g_preparerLock);
+    preparer.swap(g_pPreparer);
+  }
+  // Destroyed here, outside the lock: it waits for the thread.
+}
 
 }  // namespace kestu

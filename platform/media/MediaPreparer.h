@@ -8,7 +8,11 @@ namespace kestu {
 // Starts the loading at once on a thread of its own, called as the main window shows: on a core of its own
 // it does not hold up the first screen, and a file played as soon as the window is up finds the decoders
 // loaded or loading there rather than loading and relocating them on the user-interface thread. Once per
-// process. At exit the thread is told to stop and waited for (at most one plugin's load).
+// process.
 void PrepareMediaInBackground();
+// Tells the thread to stop and waits for it (at most one plugin's load). The program calls it before it
+// returns from main: a library still loading while the process exits would have its static objects
+// destroyed by the exit before the thread could be waited for. The exit does the same as a last resort.
+void StopMediaPreparation();
 
 }  // namespace kestu

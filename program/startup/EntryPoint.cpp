@@ -105,6 +105,7 @@ int RunMessageLoop() {
 }
 
 int FinishRun(int quitCode) {
+  kestu::StopMediaPreparation();
   CkestuCamWnd::DestroyLastCursor();
   CoUninitialize();
   g_settings.Save();
