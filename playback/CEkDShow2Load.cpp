@@ -6,6 +6,8 @@
 #include "platform/win/Window.h"
 #include "playback/CEkPinList.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr size_t kMaxPathChars = 260;
@@ -65,7 +67,9 @@ int CEkDShow2::LoadSource(IBaseFilter* pSource, const WCHAR* pszPath, int slot) 
     }
     // A filter whose class is not registered has no pin list: nothing of it is rendered here.
     CEkPinList pins;
-    if (pins.Build(pSource)) {
+    const bool listed = pins.Build(pSource) != 0;
+    bool renderedAny = false;
+    if (listed) {
       for (int i = 0; i < pins.m_iFilled; ++i) {
         IPin* pPin = pins.m_pPins[i].m_pPin;
         for (const GUID* major : {&MEDIATYPE_Audio, &MEDIATYPE_Video}) {
@@ -75,10 +79,18 @@ int CEkDShow2::LoadSource(IBaseFilter* pSource, const WCHAR* pszPath, int slot) 
             pFileSource->Release();
             return hr;
           }
+          renderedAny = true;
         }
       }
     }
     pFileSource->Release();
+    // A source whose pins offered neither sound nor pictures played nothing; saying it loaded would start a
+    // playback that ends at once.
+    const bool slotSources = std::any_of(std::begin(m_pSources), std::end(m_pSources), [](IBaseFilter* p) { return p != nullptr; });
+    if (listed && !renderedAny && !slotSources) {
+      ReportError(u"Could not render the file", VFW_E_CANNOT_RENDER);
+      return VFW_E_CANNOT_RENDER;
+    }
   }
 
   const int rendered = RenderSources();

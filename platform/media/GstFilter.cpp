@@ -319,7 +319,14 @@ HRESULT CGstFilter::LoadSplitter(const std::string& path, GstCaps* type) {
   }
   HRESULT hr = m_pGraph->ActivateFilter(this);
   if (FAILED(hr)) return hr;
-  if (m_pDynamic) WaitForPads(kPadWaitMs);
+  if (m_pDynamic) {
+    WaitForPads(kPadWaitMs);
+  } else {
+    // The caller asks the pins what they carry as soon as the load returns. A tag demuxer's output offers
+    // anything until its task has found what follows the tag; the type comes with the caps event, which the
+    // hold lets through.
+    WaitForCaps(m_pins.back()->Pad(), kPadWaitMs);
+  }
   bool anyOutput = false;
   for (auto& pin : Pins())
     if (pin->Direction() == PINDIR_OUTPUT) anyOutput = true;

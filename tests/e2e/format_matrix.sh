@@ -21,9 +21,6 @@ docs=$work/home/Documents/Matrix
 config=$work/bin/config
 mkdir -p "$docs" "$config" "$out"
 
-# Kinds the player does not play through yet, left out of the list until it does: MP3 behind an ID3v2 tag
-# (the tag demuxer's stream is never linked on).
-not_yet=" mp3-id3v23-cover.mp3 mp3-id3v24.mp3 "
 
 # The endings the media library lists, from its type table: a file of another kind never reaches a play list.
 endings=" $(grep -o 'u"[A-Z0-9.]*"' "${BASH_SOURCE[0]%/*}/../../library/MediaTypes.cpp" | tr -d 'u"' | tr '\n' ' ') "
@@ -33,7 +30,7 @@ names=()
 lengths=()
 pictures=()
 while IFS=$'\t' read -r name length picture; do
-  [[ -n $name && $not_yet != *" $name "* ]] || continue
+  [[ -n $name ]] || continue
   ending=${name##*.}
   if [[ $endings != *" ${ending^^} "* ]]; then
     echo "left out: $name (the library lists no .$ending files)"

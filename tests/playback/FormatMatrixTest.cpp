@@ -140,4 +140,33 @@ TEST_F(FormatMatrix, EveryFilePlaysToItsEndSeeksAndResumes) {
   }
 }
 
+// The movie frame opens MP3 files through the MP3 source, a splitter whose one output exists from the start
+// and knows its type only once a tag in front has been read past: tagged or not, each plays to its end.
+TEST_F(FormatMatrix, Mp3FilesPlayToTheirEndThroughTheMp3Source) {
+  const CLSID kBassSource = {0xABE7B1D9, 0x4B3E, 0x4ACD, {0xA0, 0xD1, 0x92, 0x61, 0x1D, 0x3A, 0x44, 0x92}};
+  int tried = 0;
+  for (const MatrixFile& file : ReadMatrix()) {
+    if (file.name.size() < 4 || file.name.compare(file.name.size() - 4, 4, ".mp3") != 0) continue;
+    ++tried;
+    for (int run = 0; run < kRunsPerFile; ++run) {
+      SCOPED_TRACE(file.name + " run " + std::to_string(run));
+      CEkDShowEVR player;
+      s_pPlayer = &player;
+      ASSERT_EQ(player.Initialize(m_hwnd), 1);
+      IBaseFilter* source = player.AddFilterByClsid(kBassSource, u"DC-BASS Source");
+      ASSERT_NE(source, nullptr);
+      ASSERT_EQ(player.LoadSource(source, Path(file).c_str(), 0), 1) << kestu::WideToUtf8(Text(player));
+      bool stalled = false;
+      EXPECT_EQ(PlayToEnd(player, &stalled), EC_COMPLETE);
+      EXPECT_FALSE(stalled);
+      EXPECT_NEAR(player.GetDuration(), file.seconds * kSecond, kTolerance);
+      EXPECT_GE(player.GetPosition(), file.seconds * kSecond - kTolerance) << "the end came before the file's end";
+      source->Release();
+      s_pPlayer = nullptr;
+      player.Reset();
+    }
+  }
+  EXPECT_GE(tried, 3) << "the matrix has tagged and untagged MP3 files";
+}
+
 }  // namespace
