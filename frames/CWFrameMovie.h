@@ -131,6 +131,8 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   // The open file has no picture, so the frame shows the music picture with the file's name
   // (CWFrameMovieMusic.cpp).
   BOOL ShowsMusicPicture() const { return m_bMusicPicture; }
+  // The view changed (the bars shown or hidden): the music picture keeps the file's name in sight.
+  void ViewChanged();
 
   // Playback facts the control bar's seek row shows. The control bar's timer writes the position.
   int m_iPositionSeconds;     // playback position in whole seconds

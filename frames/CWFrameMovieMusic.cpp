@@ -2,6 +2,9 @@
 // picture with the file's name beneath it, so a playing song never looks like a black, failed screen.
 #include "frames/CWFrameMovie.h"
 
+#include "frames/CWFrameControlBar.h"
+#include "frames/CkestuCamWnd.h"
+
 #include "foundation/FoundationGlobals.h"
 #include "platform/base/WideText.h"
 #include "platform/gdi/Gdi.h"
@@ -65,7 +68,7 @@ void CWFrameMovie::ShowMusicPicture(const WCHAR* pszPath) {
     if (extent.cx > kNameBox.right - kNameBox.left) m_pMusicName->m_nFormat = 4;
   }
   m_pMusicName->Show(TRUE, 0, nullptr);
-  InvalidateRect(m_hWnd, nullptr, TRUE);
+  ViewChanged();
 }
 
 void CWFrameMovie::HideMusicPicture() {
@@ -75,17 +78,27 @@ void CWFrameMovie::HideMusicPicture() {
   if (m_hWnd) InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-// The picture is made for the whole screen. A shorter area (the normal view, between the bars) shows the
-// band that holds the disc, the level bars and the name; the root keeps covering the whole area, so every
-// tap still lands on it.
+// The picture is made for the whole screen. The frame always covers the whole window; in the normal view the
+// control bar and its seek row lie over the bottom, so the band that holds the disc, the level bars and the
+// name moves up above them. The root keeps covering the whole area, so every tap still lands on it.
 void CWFrameMovie::Layout(int width, int height) {
   if (!m_pRoot) return;
   const RECT& box = kNameBox;
   BITMAP bm{};
   const HBITMAP hBitmap = static_cast<CEkEasyIcon*>(m_pRoot.get())->m_hBitmap;
   if (hBitmap && GetObject(hBitmap, sizeof(bm), &bm) && bm.bmWidth >= width && bm.bmHeight >= height) {
-    const int top = std::clamp(height - kNameMargin - static_cast<int>(box.bottom), height - bm.bmHeight, 0);
+    const bool bars = g_mainWindow && g_mainWindow->GetViewMode() == 0;
+    const int bottom = bars ? height - kControlBarHeight : height;
+    const int top = std::clamp(bottom - kNameMargin - static_cast<int>(box.bottom), bottom - bm.bmHeight, 0);
     m_pRoot->Move((width - bm.bmWidth) / 2, top, bm.bmWidth, bm.bmHeight);
   }
   m_pMusicName->Move(box.left, box.top, box.right - box.left, box.bottom - box.top);
+}
+
+void CWFrameMovie::ViewChanged() {
+  if (!m_hWnd || !m_bMusicPicture) return;
+  RECT rc{};
+  GetClientRect(m_hWnd, &rc);
+  Layout(rc.right - rc.left, rc.bottom - rc.top);
+  InvalidateRect(m_hWnd, nullptr, TRUE);
 }

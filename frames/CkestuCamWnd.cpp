@@ -284,6 +284,7 @@ void CkestuCamWnd::StepViewMode() {
   // The housekeeping tick puts a shown icon in its corner; it may be on its slow ticks.
   if (iconShown && m_hWnd) m_housekeeping.Wake(m_hWnd);
   Relayout();
+  if (g_movieFrame) g_movieFrame->ViewChanged();
 }
 
 void CkestuCamWnd::MoveBy(int dx, int dy) {

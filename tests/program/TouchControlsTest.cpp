@@ -475,6 +475,32 @@ TEST_F(TouchControls, PlayWithNothingToPlayOpensTheList) {
   EXPECT_TRUE(Visible(g_playListDlg));
 }
 
+// The file's name under the music picture stays in sight in both views: above the control bar and its seek
+// row while the bars are shown, at the foot of the screen without them.
+TEST_F(TouchControls, AnAudioFileShowsItsNameAboveTheBarsInEitherView) {
+  Start();
+  AddEntries({{"media/tone.mp3", "Evening song.mp3"}});
+  Play(0);
+  ASSERT_TRUE(g_movieFrame->ShowsMusicPicture());
+  auto whiteRows = [](int top, int bottom) {
+    int white = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 24; x < 776; ++x) white += kestu::test::ScreenPixel(x, y) == RGB(255, 255, 255);
+    return white;
+  };
+  kestu::test::PumpUntilIdle();
+  SaveShot("touch-music-picture-normal.png");
+  const int barTop = 480 - kControlBarHeight - 16;
+  EXPECT_GT(whiteRows(60, barTop), 100) << "the name is drawn between the title bar and the seek row";
+  g_mainWindow->StepViewMode();
+  kestu::test::RunFor(300);
+  SaveShot("touch-music-picture-full.png");
+  EXPECT_GT(whiteRows(barTop, 480), 100) << "without the bars the name sits at the foot of the screen";
+  g_mainWindow->StepViewMode();
+  kestu::test::RunFor(300);
+  EXPECT_GT(whiteRows(60, barTop), 100) << "and goes back above the bars with them";
+}
+
 TEST_F(TouchControls, PanelsCanPutANoticeOnTheScreen) {
   Start("none");
   ASSERT_NE(g_playbackFrames, nullptr);

@@ -34,12 +34,15 @@ class ProgramRun {
     m_folder = std::filesystem::path(TestRoot()) / "home" / "program";
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder);
+    // The skin file the movie frame reads at run time, where the program keeps it.
+    std::filesystem::create_directories(m_folder / "res");
+    std::filesystem::copy_file(std::filesystem::path(KESTU_SOURCE_DIR) / "res" / "bg_music.bmp", m_folder / "res" / "bg_music.bmp");
     m_objects = std::make_unique<AppObjects>();
     EXPECT_EQ(InitializeProcess(), 1);
+    WideCopy(g_appFolder, MAX_PATH, u"C:\\program");
     m_hMain = CreateMainWindow(m_objects->MainWindow(), nullptr);
     EXPECT_NE(m_hMain, nullptr);
     ShowMainWindow(m_objects->MainWindow(), m_hMain);
-    WideCopy(g_appFolder, MAX_PATH, u"C:\\program");
     // Past the start-up tick and the camera's open attempts (or its settle step), so the connecting notice
     // is gone.
     RunFor(15000);
