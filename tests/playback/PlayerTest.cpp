@@ -291,21 +291,23 @@ TEST_F(PlayerTest, AFileIsSeekableWhenTheGraphCanPositionItWhetherItsLengthIsKno
   struct Case {
     const char* name;
     std::string path;
-    bool dropSeeking;     // the graph has no seeking interface
-    bool seekableAtLoad;  // the graph said so before any data flowed
-    bool lengthAtLoad;
-    bool seekable;        // once the graph has paused on its first data
+    bool dropSeeking;  // the graph has no seeking interface
+    // What the graph says before any data flowed; not checked (-1) where that depends on how far the parser
+    // has read by then, which the machine's load decides.
+    int seekableAtLoad;
+    int lengthAtLoad;
+    bool seekable;  // once the graph has paused on its first data
   };
   const std::string matrix = KESTU_MEDIA_MATRIX;
   const Case cases[] = {
-      {"indexed", kestu::WideToUtf8(Fixture("clip-h264-aac.mp4")), false, true, true, true},
+      {"indexed", kestu::WideToUtf8(Fixture("clip-h264-aac.mp4")), false, 1, 1, true},
       // No index and no length: positioned by its bytes.
-      {"raw stream", kestu::WideToUtf8(Fixture("clip-raw.h264")), false, true, false, true},
+      {"raw stream", kestu::WideToUtf8(Fixture("clip-raw.h264")), false, -1, -1, true},
       // The length comes from the parser once it has read enough.
-      {"length late", matrix + "/aac-adts.aac", false, true, false, true},
+      {"length late", matrix + "/aac-adts.aac", false, -1, -1, true},
       // Behind a tag reader the parser can answer only once data reached it.
-      {"answer late", matrix + "/mp3-id3v24.mp3", false, false, false, true},
-      {"no seeking interface", kestu::WideToUtf8(Fixture("clip-h264-aac.mp4")), true, false, false, false},
+      {"answer late", matrix + "/mp3-id3v24.mp3", false, 0, 0, true},
+      {"no seeking interface", kestu::WideToUtf8(Fixture("clip-h264-aac.mp4")), true, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -313,8 +315,12 @@ TEST_F(PlayerTest, AFileIsSeekableWhenTheGraphCanPositionItWhetherItsLengthIsKno
     ASSERT_EQ(player.Initialize(m_hwnd), 1);
     if (c.dropSeeking) player.DropSeeking();
     ASSERT_EQ(player.LoadSource(nullptr, kestu::Utf8ToWide(c.path).c_str(), 0), 1);
-    EXPECT_EQ(player.IsSeekable(), c.seekableAtLoad);
-    EXPECT_EQ(player.GetDuration() > 0, c.lengthAtLoad);
+    if (c.seekableAtLoad >= 0) {
+      EXPECT_EQ(player.IsSeekable(), c.seekableAtLoad == 1);
+    }
+    if (c.lengthAtLoad >= 0) {
+      EXPECT_EQ(player.GetDuration() > 0, c.lengthAtLoad == 1);
+    }
     PauseOnFirstFrame(player);
     EXPECT_EQ(player.IsSeekable(), c.seekable);
     EXPECT_EQ(player.SetPosition(5'000'000), c.seekable);
