@@ -28,16 +28,6 @@ cp "$media/clip-640x480.mp4" "$docs/영상/"
 row_y() { echo $((60 + 36 * $1 + 18)); }
 add=(656 452)
 
-# Two taps within the double-tap time and box.
-double_tap() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1 mouseup 1
-  sleep 0.15
-  xdotool mousedown 1 mouseup 1
-  sleep 0.5
-}
-
 # Whether the connecting notice's white words show in the middle of the screen.
 notice_shown() {
   shoot "$work/poll.png"

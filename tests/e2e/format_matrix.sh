@@ -92,14 +92,7 @@ upright_in() {
 
 e2e_start "$work/run.log"
 
-# F8 shows the play list panel; its first row is the cursor row (blue) once the connecting notice has gone.
-xdotool key F8
-for _ in $(seq 60); do
-  shoot "$work/poll.png"
-  near "$work/poll.png" 600 78 45,94,172 && break
-  sleep 0.5
-done
-near "$work/poll.png" 600 78 45,94,172 || fail "F8 did not show the play list panel (600,78: $(e2e_pixel "$work/poll.png" 600 78))"
+e2e_open_play_list
 
 # Enter plays the first entry in the full view; every later entry starts on the end of the one before.
 xdotool key Return

@@ -30,16 +30,6 @@ printf '|C:\\Documents|movie.mp4|-1|-1\r\n|C:\\Documents|long.mp4|-1|-1\r\n|_lis
 printf '|.soft_volume|100\r\n|cam.play_mode|0\r\n|cam.save_mode|0\r\n|player.play_mode|0\r\n|player.skip|10\r\n|player.continue|0\r\n|caption.font_size|2\r\n|caption.font_color|0\r\n' |
   utf16 >"$config/kestuCam.cfg"
 
-# wait_log <pattern> <seconds>: 0 once the program's log holds the pattern.
-wait_log() {
-  for _ in $(seq $(($2 * 10))); do
-    grep -qF "$1" "$work/run.log" && return 0
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-    sleep 0.1
-  done
-  return 1
-}
-
 # The 640x480 test picture fills x 80..720 in both views: its blue, yellow and green bars at y 100.
 picture_in() {
   near "$1" 360 100 0,0,255 && near "$1" 440 100 255,255,0 && near "$1" 520 100 0,255,0
@@ -64,14 +54,7 @@ sys.exit(0 if white > 3000 and shadow > 2000 else 1)'
 
 e2e_start "$work/run.log"
 
-# F8 shows the play list panel; its first row is the cursor row (blue) once the connecting notice has gone.
-xdotool key F8
-for _ in $(seq 60); do
-  shoot "$work/poll.png"
-  near "$work/poll.png" 600 78 45,94,172 && break
-  sleep 0.5
-done
-near "$work/poll.png" 600 78 45,94,172 || fail "F8 did not show the play list panel (600,78: $(e2e_pixel "$work/poll.png" 600 78))"
+e2e_open_play_list
 shoot "$out/playback-panel.png"
 echo "screenshot: $out/playback-panel.png"
 near "$out/playback-panel.png" 738 451 59,62,71 || fail "no Close button on the panel's bottom bar"

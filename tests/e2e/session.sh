@@ -204,3 +204,35 @@ e2e_wait_preview() {
   done
   fail "no camera preview (yellow at 200,200: $(e2e_pixel "$work/poll.png" 200 200), cyan at 280,200: $(e2e_pixel "$work/poll.png" 280 200))"
 }
+
+# Two taps within the double-tap time and box.
+double_tap() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1 mouseup 1
+  sleep 0.15
+  xdotool mousedown 1 mouseup 1
+  sleep 0.5
+}
+
+# wait_log <pattern> <seconds>: 0 once the program's log holds the pattern.
+wait_log() {
+  for _ in $(seq $(($2 * 10))); do
+    grep -qF "$1" "$work/run.log" && return 0
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+    sleep 0.1
+  done
+  return 1
+}
+
+# e2e_open_play_list: F8 shows the play list panel; its first row is the cursor row (blue) once the connecting
+# notice has gone.
+e2e_open_play_list() {
+  xdotool key F8
+  for _ in $(seq 60); do
+    shoot "$work/poll.png"
+    near "$work/poll.png" 600 78 45,94,172 && break
+    sleep 0.5
+  done
+  near "$work/poll.png" 600 78 45,94,172 || fail "F8 did not show the play list panel (600,78: $(e2e_pixel "$work/poll.png" 600 78))"
+}

@@ -49,24 +49,6 @@ row_y() { echo $((60 + 36 * $1 + 18)); }
 audio_next=(634 271)
 continue_right=(527 295)
 
-double_tap() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1 mouseup 1
-  sleep 0.15
-  xdotool mousedown 1 mouseup 1
-  sleep 0.5
-}
-
-wait_log() {
-  for _ in $(seq $(($2 * 10))); do
-    grep -qF "$1" "$work/run.log" && return 0
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-    sleep 0.1
-  done
-  return 1
-}
-
 # The notice box's accent edge (45, 94, 172) at its top left, around (190, 183).
 notice_in() { near "$1" 300 183 45,94,172; }
 
