@@ -3,6 +3,8 @@
 #include "platform/base/Log.h"
 #include "platform/base/PlatformConfig.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -87,7 +89,10 @@ void GstLimitDecoderThreads(GstElement* element) {
   constexpr int kMaxDecoderThreads = 4;
   GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
   if (!spec || spec->value_type != G_TYPE_INT) return;
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // The cores this process may run on, not the machine's: a decoder thread past them only holds frames.
+  cpu_set_t set;
+  int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+  if (cores <= 0) cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   g_object_set(element, "max-threads", std::min(cores, kMaxDecoderThreads), nullptr);
 }
 

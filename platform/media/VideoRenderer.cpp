@@ -10,6 +10,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
 
+#include <gst/base/gstbasetransform.h>
 #include <gst/video/video.h>
 
 #include <algorithm>
@@ -41,6 +42,9 @@ GstElement* MakeOrientationStep() {
     return nullptr;
   }
   g_object_set(flip, "video-direction", GST_VIDEO_ORIENTATION_AUTO, nullptr);
+  // Until a tag turns it, the flip's method is the identity, yet it starts copying every frame; it leaves
+  // passthrough itself when a tag asks for a turn and returns to it when one asks for none.
+  gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(flip), TRUE);
   GstElement* step = gst_bin_new(nullptr);
   gst_bin_add_many(GST_BIN(step), convert, flip, nullptr);
   gst_element_link(convert, flip);
