@@ -96,4 +96,12 @@ void kestu::PrepareForWriting(void* address, size_t size) {
   madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 }
 
+void kestu::ReleasePages(void* address, size_t size) {
+  const auto page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t start = RoundUp(reinterpret_cast<std::uintptr_t>(address), page);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(address) + size) / page * page;
+  if (!address || end <= start) return;
+  madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+}
+
 void kestu::ReturnFreeMemory() { malloc_trim(0); }

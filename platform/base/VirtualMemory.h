@@ -28,6 +28,9 @@ namespace kestu {
 // one page fault at a time as they are first written: for pixel buffers that are about to be painted whole.
 // The contents do not change. Small ranges, and systems that cannot (before Linux 5.14), keep the faults.
 void PrepareForWriting(void* address, size_t size);
+// Gives the system back the whole pages within [address, address + size): they read as zero from then on and
+// cost nothing until they are written again. For pixel buffers whose picture will be painted afresh.
+void ReleasePages(void* address, size_t size);
 // Gives the system back the pages the C allocator holds free. Each thread that allocates may get a heap of
 // its own, and a heap keeps what its threads freed after they end; a few milliseconds.
 void ReturnFreeMemory();

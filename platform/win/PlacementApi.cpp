@@ -53,6 +53,8 @@ void MakeHidden(kestu::WindowRecord* w, bool notify) {
   w->m_bVisible = false;
   w->m_dwStyle &= ~WS_VISIBLE;
   Table().ZChanged();
+  // Shown again, the window is painted whole, so its picture need not stay in memory meanwhile.
+  kestu::ReleaseSurfacePages(w);
   kestu::ReleaseWindowState(hWnd);
 }
 
@@ -105,6 +107,12 @@ void ResizeSurface(WindowRecord* w) {
   if (w->m_bVisible) PrepareSurfaceForPaint(w);
   pixman_box32_t client = {0, 0, width, height};
   pixman_region32_intersect_rect(&w->m_update, &w->m_update, client.x1, client.y1, width, height);
+}
+
+void ReleaseSurfacePages(const WindowRecord* w) {
+  if (w->m_pSurface)
+    ReleasePages(pixman_image_get_data(w->m_pSurface),
+                 static_cast<size_t>(pixman_image_get_stride(w->m_pSurface)) * pixman_image_get_height(w->m_pSurface));
 }
 
 void PrepareSurfaceForPaint(const WindowRecord* w) {

@@ -16,6 +16,8 @@ void ResizeSurface(WindowRecord* w);
 // A shown window paints its whole surface next: its pages are brought in at once. A hidden window's surface
 // stays untouched memory until it is shown (or drawn into).
 void PrepareSurfaceForPaint(const WindowRecord* w);
+// A hidden window's picture goes back to the system: it is painted whole when shown again.
+void ReleaseSurfacePages(const WindowRecord* w);
 void InvalidateWhole(WindowRecord* w, bool erase);
 // Makes the window active (WM_ACTIVATE to the old and the new one) and, when raise is set, brings it up.
 void ActivateWindow(HWND hWnd, WORD how, bool raise);
