@@ -60,7 +60,7 @@ bool SimulatedSensor::set(int propId, double value) {
       if (m_requested != m_size &&
           std::find(m_sizes.begin(), m_sizes.end(), m_requested) != m_sizes.end()) {
         m_size = m_requested;
-        m_background.release();
+        m_hueRow.release();
         m_grabbed = false;
       }
       return true;
@@ -116,33 +116,28 @@ bool SimulatedSensor::retrieve(cv::Mat& image) {
   return true;
 }
 
-void SimulatedSensor::PrepareBackground() {
-  // Twice the frame width, so the scrolling strip is one copy of a window into it.
-  const int w = m_size.width, h = m_size.height, bars = BarsHeight(m_size);
-  m_background.create(h, 2 * w, CV_8UC3);
-  for (int i = 0; i < 8; ++i) {
-    int x0 = w * i / 8, x1 = w * (i + 1) / 8;
-    m_background(cv::Rect(x0, 0, x1 - x0, bars)).setTo(kBars[i]);
-  }
+void SimulatedSensor::PrepareHueRow() {
+  // Every row of the strip is the same: one row of hues, twice over so that a scrolled row is one copy.
+  const int w = m_size.width;
   cv::Mat hues(1, w, CV_8UC3);
   for (int x = 0; x < w; ++x) hues.at<cv::Vec3b>(0, x) = cv::Vec3b(static_cast<uchar>(x * 180 / w), 255, 220);
   cv::cvtColor(hues, hues, cv::COLOR_HSV2BGR);
-  cv::Mat strip = m_background(cv::Rect(0, bars, 2 * w, h - bars));
-  for (int y = 0; y < strip.rows; ++y) {
-    hues.copyTo(strip(cv::Rect(0, y, w, 1)));
-    hues.copyTo(strip(cv::Rect(w, y, w, 1)));
-  }
+  cv::hconcat(hues, hues, m_hueRow);
 }
 
 void SimulatedSensor::Render() {
-  if (m_background.empty()) PrepareBackground();
+  if (m_hueRow.empty()) PrepareHueRow();
   const int w = m_size.width, h = m_size.height, bars = BarsHeight(m_size);
-  // Grabbing again reuses the frame's pixels unless someone still holds the previous frame.
-  if (m_frame.size() != m_size || (m_frame.u && m_frame.u->refcount > 1)) m_frame.create(m_size, CV_8UC3);
-  m_background(cv::Rect(0, 0, w, bars)).copyTo(m_frame(cv::Rect(0, 0, w, bars)));
+  // Each grab draws into the same pixels, as a capture does; a frame kept past the next grab is a clone.
+  m_frame.create(m_size, CV_8UC3);
+  for (int i = 0; i < 8; ++i) {
+    int x0 = w * i / 8, x1 = w * (i + 1) / 8;
+    m_frame(cv::Rect(x0, 0, x1 - x0, bars)).setTo(kBars[i]);
+  }
   // The strip moves a few pixels per frame and with the clock, so every frame differs from the one before.
   int offset = static_cast<int>((m_frameCount * 4 + m_stampMs / 10) % static_cast<unsigned long long>(w));
-  m_background(cv::Rect(offset, bars, w, h - bars)).copyTo(m_frame(cv::Rect(0, bars, w, h - bars)));
+  const cv::Mat row = m_hueRow(cv::Rect(offset, 0, w, 1));
+  for (int y = bars; y < h; ++y) row.copyTo(m_frame(cv::Rect(0, y, w, 1)));
 
   unsigned long long t = m_stampMs;
   char clock[64];

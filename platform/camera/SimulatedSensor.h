@@ -28,7 +28,7 @@ class SimulatedSensor : public CameraSource {
 
  private:
   void Render();
-  void PrepareBackground();
+  void PrepareHueRow();
   void DrawClockText(const char* text, cv::Point origin, double scale, int thickness, int ascent, int descent);
 
   struct Glyph {
@@ -40,7 +40,7 @@ class SimulatedSensor : public CameraSource {
   cv::Size m_size;                // size it delivers now
   cv::Size m_requested;           // last width and height asked for; the size changes when they name a row
   double m_fps = 30.0;            // frame rate property, as last set
-  cv::Mat m_background;           // colour bars and gradient strip of m_size, drawn once per size
+  cv::Mat m_hueRow;               // the gradient strip's row, twice over, made once per size
   cv::Mat m_frame;                // the grabbed frame, handed out by retrieve
   unsigned long m_frameCount = 0; // frames grabbed so far
   unsigned long long m_stampMs = 0;  // clock tick of the last grab
