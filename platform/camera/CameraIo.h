@@ -53,7 +53,9 @@ class CameraIo {
 inline constexpr char kCameraIoEntry[] = "kestu_camera_io";
 using CameraIoEntry = CameraIo* (*)();
 
-// The module, loaded on the first call from the program's own folder and kept for the run; a call while
+// The module, loaded on the first call from the program's own folder and kept for the run (closing it would
+// unmap nothing but itself: the dynamic loader never unloads OpenCV's modules, which define STB_GNU_UNIQUE
+// symbols, nor GStreamer and GLib, linked -z nodelete, nor what they need); a call while
 // another thread loads it waits for that. Null when it is missing there or is not a file only root or the user
 // could have put there; the camera then has no device, photographs or clips, and no call tries again.
 CameraIo* LoadCameraIo();
