@@ -1,8 +1,15 @@
 // COM basics: apartments, creation over the class table, the running-object table.
+#include "platform/media/ClassTable.h"
+#include "platform/media/GstFilter.h"
 #include "platform/media/RunningObjectTable.h"
 
 #include "MediaFixture.h"
 
+#include <gst/gst.h>
+
+#include <set>
+#include <sstream>
+#include <string>
 #include <thread>
 
 TEST(ComTest, ApartmentsCountPerThread) {
@@ -44,6 +51,42 @@ TEST_F(ComObjectTest, CreationAnswersOnlyForRegisteredClassesAndTheirInterfaces)
   b->Release();
   seeking->Release();
   EXPECT_EQ(graph->Release(), 0u);
+}
+
+// The media preparer loads what a class row names ahead of the first file; an element a renderer's chain makes
+// that its row leaves out is loaded on the user-interface thread at the first play instead, and the class
+// counts as installed without it. The audio output is the preparer's own choice by [media] audio.
+TEST_F(ComObjectTest, RenderersNameEveryElementTheirChainsMake) {
+  for (const kestu::ClassRow& row : kestu::ClassTable::Rows()) {
+    if (row.kind != kestu::ClassKind::Vmr9 && row.kind != kestu::ClassKind::Evr &&
+        row.kind != kestu::ClassKind::AudioRenderer)
+      continue;
+    std::set<std::string> named;
+    std::stringstream list(row.factories);
+    for (std::string name; std::getline(list, name, ',');) named.insert(name);
+    IUnknown* object = nullptr;
+    ASSERT_EQ(kestu::ClassTable::CreateObject(row.clsid, &object), S_OK);
+    GstElement* bin = static_cast<kestu::CGstFilter*>(static_cast<IBaseFilter*>(object))->Element();
+    ASSERT_TRUE(GST_IS_BIN(bin));
+    int made = 0;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(bin));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+      auto* element = GST_ELEMENT(g_value_get_object(&item));
+      GstElementFactory* factory = gst_element_get_factory(element);
+      const std::string name = factory ? GST_OBJECT_NAME(factory) : "";
+      const bool output = row.kind == kestu::ClassKind::AudioRenderer && GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK);
+      if (!GST_IS_BIN(element) && !output) {
+        ++made;
+        EXPECT_TRUE(named.count(name)) << kestu::WideToUtf8(row.name) << " makes " << name;
+      }
+      g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    EXPECT_GT(made, 2) << kestu::WideToUtf8(row.name);
+    object->Release();
+  }
 }
 
 TEST_F(ComObjectTest, RunningObjectTableHoldsRegisteredObjectsUntilRevoked) {
