@@ -51,6 +51,10 @@ bool DisplayAvailable() {
   return false;
 }
 
+void SetDisplayEnvironment() {
+  if (PlatformConfigString("host", "type", "sdl") != "headless") SdlHost::SetEnvironment();
+}
+
 void StartHost() {
   std::string type = PlatformConfigString("host", "type", "sdl");
   std::unique_ptr<HostBackend> host;

@@ -9,6 +9,9 @@ namespace kestu {
 // whether SDL can reach a display. When it cannot, one line on standard error says so and the answer is
 // false (the program should end); the headless host needs no display.
 bool DisplayAvailable();
+// Sets the environment the display libraries read at their start (see SdlHost::SetEnvironment). The program
+// calls it first, while it has one thread: setenv beside another thread reading the environment is unsafe.
+void SetDisplayEnvironment();
 // Installs the host named by [host] type (sdl, the default, or headless) and routes SIGTERM to WM_CLOSE
 // of the main window. The program's entry point calls it once before creating windows. When SDL cannot
 // open a display, the headless host is used instead.

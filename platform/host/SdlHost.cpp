@@ -51,6 +51,8 @@ int VirtualKey(SDL_Keycode k) {
   }
 }
 
+constexpr int kArrowCursor = 32512;  // the Windows id of the arrow
+
 SDL_SystemCursor SdlCursor(int id) {
   switch (id) {
     case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
@@ -61,6 +63,25 @@ SDL_SystemCursor SdlCursor(int id) {
   }
 }
 
+// SDL turns each key's Latin-1 text from Xlib into UTF-8 through iconv, and glibc loads the converter's
+// module at the first key. The media preparer may be loading the decoders' libraries then, holding the
+// dynamic loader for tens of milliseconds, and the first key would wait for it. One converter held open for
+// the process's life loads the module at start and keeps it loaded.
+void LoadKeyTextConverter() {
+  static const SDL_iconv_t s_keyText = SDL_iconv_open("UTF-8", "ISO-8859-1");
+  (void)s_keyText;
+}
+
+int InitSdl() {
+  SdlHost::SetEnvironment();
+  LoadKeyTextConverter();
+  return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+}  // namespace
+
+SdlHost* SdlHost::s_pThis = nullptr;
+
 // Without a session bus in the environment, libdbus (which SDL asks about the screen saver and input methods)
 // runs dbus-launch to start one: a child process and 40 to 170 ms of every start, for a private bus that no
 // screen saver or input method listens on. Saying that there is none skips it.
@@ -68,15 +89,10 @@ SDL_SystemCursor SdlCursor(int id) {
 // about a tenth of the start's CPU) for composing text. Keys reach the windows as virtual-key codes and
 // TranslateMessage makes their characters; SDL's text events are never read. So unless the user names a
 // Compose file, the table is an empty one.
-int InitSdl() {
+void SdlHost::SetEnvironment() {
   if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
   if (!SDL_getenv("XCOMPOSEFILE")) setenv("XCOMPOSEFILE", "/dev/null", 0);
-  return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
-
-}  // namespace
-
-SdlHost* SdlHost::s_pThis = nullptr;
 
 std::unique_ptr<SdlHost> SdlHost::Open() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // touch arrives as the left button
@@ -94,6 +110,9 @@ std::unique_ptr<SdlHost> SdlHost::Open() {
   std::unique_ptr<SdlHost> host(new SdlHost());
   host->m_wakeEvent = SDL_RegisterEvents(1);
   if (!host->CreateOutputs()) return nullptr;
+  // Xlib loads its cursor library at the first cursor made; made here, that load does not fall on the first
+  // pointer event, which could wait for a plugin load under way on the media preparer's thread.
+  host->m_cursors[kArrowCursor] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(host->m_outputs[0].m_pWindow, &info) && info.subsystem == SDL_SYSWM_X11) {

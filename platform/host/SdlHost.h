@@ -27,6 +27,8 @@ class SdlHost : public HostBackend {
   static std::unique_ptr<SdlHost> Open();
   // Whether SDL can reach a display, without showing anything; SDL's reason in *why when it cannot.
   static bool DisplayReachable(std::string* why);
+  // The defaults SDL's libraries are started with, unless the user set them: no session bus, no Compose file.
+  static void SetEnvironment();
   ~SdlHost() override;
 
   void Idle() override;

@@ -5,10 +5,10 @@
 
 namespace kestu {
 
-// Starts the loading at once on a thread of its own, called as the main window shows: on a core of its own
-// it does not hold up the first screen, and a file played as soon as the window is up finds the decoders
-// loaded or loading there rather than loading and relocating them on the user-interface thread. Once per
-// process.
+// Starts the loading at once on a thread of its own. The program calls it first thing, before it reaches the
+// display: on a core of its own the load runs beside the window's start rather than after it, and a file
+// played as soon as the window is up finds the decoders loaded or loading there rather than loading and
+// relocating them on the user-interface thread. Once per process.
 void PrepareMediaInBackground();
 // Tells the thread to stop and waits for it (at most one plugin's load). The program calls it before it
 // returns from main: a library still loading while the process exits would have its static objects

@@ -3,6 +3,7 @@
 #include "program/startup/AppObjects.h"
 #include "program/startup/EntryPoint.h"
 #include "platform/host/Host.h"
+#include "platform/media/MediaPreparer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -45,9 +46,17 @@ int HandleArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (int code = HandleArguments(argc, argv); code >= 0) return code;
+  // Settled while the process has one thread: setenv beside a thread reading the environment is unsafe.
+  kestu::SetDisplayEnvironment();
+  // The decoders' libraries load on a core of their own from here, while the display is reached and the
+  // window built on this one: a file played as soon as the window is up waits for little or none of it.
+  kestu::PrepareMediaInBackground();
   // Without a display nothing could be shown: the start ends here, said on standard error, before the
   // single-instance guard exists, so no invisible instance turns the next start away.
-  if (!kestu::DisplayAvailable()) return 1;
+  if (!kestu::DisplayAvailable()) {
+    kestu::StopMediaPreparation();
+    return 1;
+  }
   // The process-wide objects exist before the entry point runs and are destroyed in reverse order after it.
   AppObjects objects;
   // The layer's handle of the program module is null.

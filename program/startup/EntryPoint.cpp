@@ -90,8 +90,6 @@ int StartUp(AppObjects& objects, HINSTANCE hInstance, int* exitCode) {
     return 0;
   }
   ShowMainWindow(objects.MainWindow(), hWnd);
-  // The first file the user plays then does not wait for the decoders' libraries to load.
-  kestu::PrepareMediaInBackground();
   return 1;
 }
 
@@ -115,6 +113,9 @@ int FinishRun(int quitCode) {
 
 int kestuCamMain(AppObjects& objects, HINSTANCE hInstance) {
   int exitCode = 0;
-  if (!StartUp(objects, hInstance, &exitCode)) return exitCode;
+  if (!StartUp(objects, hInstance, &exitCode)) {
+    kestu::StopMediaPreparation();
+    return exitCode;
+  }
   return FinishRun(RunMessageLoop());
 }
