@@ -104,4 +104,15 @@ void kestu::ReleasePages(void* address, size_t size) {
   madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
 }
 
+void kestu::PageOut(const void* address, size_t size) {
+#ifndef MADV_PAGEOUT
+  constexpr int MADV_PAGEOUT = 21;
+#endif
+  const auto page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t start = RoundUp(reinterpret_cast<std::uintptr_t>(address), page);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(address) + size) / page * page;
+  if (!address || end <= start) return;
+  madvise(reinterpret_cast<void*>(start), end - start, MADV_PAGEOUT);
+}
+
 void kestu::ReturnFreeMemory() { malloc_trim(0); }

@@ -31,6 +31,10 @@ void PrepareForWriting(void* address, size_t size);
 // Gives the system back the whole pages within [address, address + size): they read as zero from then on and
 // cost nothing until they are written again. For pixel buffers whose picture will be painted afresh.
 void ReleasePages(void* address, size_t size);
+// Asks the system to take the whole pages within [address, address + size) out of memory now, keeping what
+// they hold: a later read brings them back. For data read once, such as a picture's source once decoded.
+// Pages other processes map too stay, and so does everything on systems that cannot (before Linux 5.4).
+void PageOut(const void* address, size_t size);
 // Gives the system back the pages the C allocator holds free. Each thread that allocates may get a heap of
 // its own, and a heap keeps what its threads freed after they end; a few milliseconds.
 void ReturnFreeMemory();

@@ -29,9 +29,11 @@ HBITMAP DeferredBmp(const unsigned char* data, size_t size, std::shared_ptr<cons
   std::optional<BmpLayout> layout = ReadBmpLayout(data, size);
   if (!layout) return nullptr;
   int width = layout->width, height = layout->height;
-  return NewDeferredBitmap(width, height, [layout = std::move(*layout), data, keep = std::move(keep)](
+  return NewDeferredBitmap(width, height, [layout = std::move(*layout), data, size, keep = std::move(keep)](
                                               uint32_t* pixels, size_t pitch) {
     ReadBmpPixels(layout, keep ? keep.get() : data, pixels, pitch);
+    // Registered data is part of the program: once decoded, its pages need not stay in memory.
+    if (!keep) PageOut(data, size);
   });
 }
 

@@ -85,15 +85,50 @@ GstElement* GstMakeAudioOutput() {
   return sink;
 }
 
-void GstLimitDecoderThreads(GstElement* element) {
+int GstDecoderThreadsFor(int width, int height, int cores) {
   constexpr int kMaxDecoderThreads = 4;
-  GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
-  if (!spec || spec->value_type != G_TYPE_INT) return;
-  // The cores this process may run on, not the machine's: a decoder thread past them only holds frames.
+  // One thread decodes a picture up to 1280x720 in real time many times over; every further frame thread
+  // holds a picture in flight and a context of its own (about 5 MB at 720p) and costs more CPU in all.
+  constexpr long long kOneThreadPixels = 1280LL * 720;
+  if (width > 0 && height > 0 && static_cast<long long>(width) * height <= kOneThreadPixels) return 1;
+  return std::clamp(cores, 1, kMaxDecoderThreads);
+}
+
+namespace {
+
+// The cores this process may run on, not the machine's: a decoder thread past them only holds frames.
+int UsableCores() {
   cpu_set_t set;
   int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
-  if (cores <= 0) cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  g_object_set(element, "max-threads", std::min(cores, kMaxDecoderThreads), nullptr);
+  return cores > 0 ? cores : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Streaming thread: the stream's picture size arrives before the decoder opens its context for it.
+GstPadProbeReturn OnDecoderCaps(GstPad*, GstPadProbeInfo* info, gpointer element) {
+  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+  if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+  GstCaps* caps = nullptr;
+  gst_event_parse_caps(event, &caps);
+  int width = 0, height = 0;
+  if (caps && gst_caps_get_size(caps) > 0) {
+    const GstStructure* s = gst_caps_get_structure(caps, 0);
+    gst_structure_get_int(s, "width", &width);
+    gst_structure_get_int(s, "height", &height);
+  }
+  g_object_set(element, "max-threads", GstDecoderThreadsFor(width, height, UsableCores()), nullptr);
+  return GST_PAD_PROBE_OK;
+}
+
+}  // namespace
+
+void GstLimitDecoderThreads(GstElement* element) {
+  GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
+  if (!spec || spec->value_type != G_TYPE_INT) return;
+  g_object_set(element, "max-threads", GstDecoderThreadsFor(0, 0, UsableCores()), nullptr);
+  if (GstPad* sink = gst_element_get_static_pad(element, "sink")) {
+    gst_pad_add_probe(sink, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnDecoderCaps, element, nullptr);
+    gst_object_unref(sink);
+  }
 }
 
 std::string GstErrorText(GError* error) { return error && error->message ? error->message : "unknown error"; }

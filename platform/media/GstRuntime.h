@@ -22,9 +22,12 @@ GstElement* GstMakeAudioOutput();
 // time, so a file plays through as fast as it decodes (batch runs over many files).
 bool GstRenderersKeepTime();
 // Caps a decoder's own threads (FFmpeg's frame threads, one per core by default): each keeps frames and a
-// decoding context of its own, about 5 MB a thread at 720p, and a picture for an 800x480 screen decodes in
-// time on a few of them. Elements without such a setting are left as they are.
+// decoding context of its own, about 5 MB a thread at 720p. The count follows the stream's picture size as it
+// arrives. Elements without such a setting are left as they are.
 void GstLimitDecoderThreads(GstElement* element);
+// The frame threads for a picture of that size (0 when not known yet) on that many usable cores: one up to
+// 1280x720, else one a core up to four.
+int GstDecoderThreadsFor(int width, int height, int cores);
 // A one-line description of a GStreamer error, for the log.
 std::string GstErrorText(GError* error);
 
