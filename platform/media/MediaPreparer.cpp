@@ -5,6 +5,7 @@
 #include "platform/media/ClassTable.h"
 #include "platform/media/GstRuntime.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -27,8 +28,9 @@ std::vector<std::string> FactoriesToLoad() {
     if (row.kind != ClassKind::AudioRenderer && row.kind != ClassKind::Vmr9 && row.kind != ClassKind::Evr) continue;
     std::stringstream list(row.factories);
     std::string name;
+    // The two video renderers' chains are made of the same elements: each is loaded and made once.
     while (std::getline(list, name, ','))
-      if (!name.empty()) names.push_back(name);
+      if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
   // The sound output the audio renderer will open first, unless sound is switched off.
   names.emplace_back(PlatformConfigString("media", "audio", "auto") == "null" ? "fakesink" : "pulsesink");
