@@ -40,6 +40,8 @@ RECT CVideoPresenter::Place(const RECT& outer, const VMR9NormalizedRect& n) {
 CVideoPresenter::~CVideoPresenter() {
   Reset();
   ClearOverlay();
+  ReleasePicture();
+  if (m_pConverter) gst_video_converter_free(m_pConverter);
 }
 
 bool CVideoPresenter::Offer(GstSample* sample) {
@@ -96,13 +98,78 @@ void CVideoPresenter::Draw(pixman_image_t* surface, const RECT& dest, const VMR9
   if (!buffer || !caps || !gst_video_info_from_caps(&info, caps)) return;
   GstVideoFrame frame;
   if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) return;
-  pixman_image_t* picture = pixman_image_create_bits(PIXMAN_x8r8g8b8, GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
-                                                     static_cast<uint32_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                                                     GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0));
-  Blit(picture, surface, Place(dest, output), PIXMAN_OP_SRC);
-  pixman_image_unref(picture);
+  DrawFrame(frame, surface, Place(dest, output));
   gst_video_frame_unmap(&frame);
   if (m_pOverlay) Blit(m_pOverlay, surface, Place(dest, m_rcOverlay), PIXMAN_OP_OVER);
+}
+
+void CVideoPresenter::DrawFrame(const GstVideoFrame& frame, pixman_image_t* surface, const RECT& to) const {
+  const int width = GST_VIDEO_FRAME_WIDTH(&frame), height = GST_VIDEO_FRAME_HEIGHT(&frame);
+  if (GST_VIDEO_FRAME_FORMAT(&frame) == GST_VIDEO_FORMAT_BGRx) {
+    pixman_image_t* picture = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height,
+                                                       static_cast<uint32_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                                                       GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0));
+    Blit(picture, surface, to, PIXMAN_OP_SRC);
+    pixman_image_unref(picture);
+    return;
+  }
+  // A frame fitted to its place is converted straight into the surface; one of another size (before the
+  // chain has fitted it, or a place partly off the surface) goes through a picture of its own and is scaled.
+  const bool fits = to.right - to.left == width && to.bottom - to.top == height && to.left >= 0 && to.top >= 0 &&
+                    to.right <= pixman_image_get_width(surface) && to.bottom <= pixman_image_get_height(surface);
+  uint8_t* target = nullptr;
+  int stride = 0;
+  if (fits) {
+    stride = pixman_image_get_stride(surface);
+    target = reinterpret_cast<uint8_t*>(pixman_image_get_data(surface)) + static_cast<size_t>(to.top) * stride +
+             static_cast<size_t>(to.left) * 4;
+    ReleasePicture();
+  } else {
+    if (!m_pPicture || pixman_image_get_width(m_pPicture) != width || pixman_image_get_height(m_pPicture) != height) {
+      ReleasePicture();
+      m_pPicture = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, nullptr, 0);
+      if (!m_pPicture) return;
+    }
+    stride = pixman_image_get_stride(m_pPicture);
+    target = reinterpret_cast<uint8_t*>(pixman_image_get_data(m_pPicture));
+  }
+  if (!Convert(frame, target, stride)) return;
+  if (!fits) Blit(m_pPicture, surface, to, PIXMAN_OP_SRC);
+}
+
+bool CVideoPresenter::Convert(const GstVideoFrame& frame, uint8_t* target, int stride) const {
+  const int width = GST_VIDEO_FRAME_WIDTH(&frame), height = GST_VIDEO_FRAME_HEIGHT(&frame);
+  // The surfaces are a8r8g8b8: blue, green, red and an opaque alpha in memory.
+  GstVideoInfo out;
+  gst_video_info_set_format(&out, GST_VIDEO_FORMAT_BGRA, width, height);
+  out.stride[0] = stride;
+  out.size = static_cast<gsize>(stride) * height;
+  out.fps_n = frame.info.fps_n;
+  out.fps_d = frame.info.fps_d;
+  out.par_n = frame.info.par_n;
+  out.par_d = frame.info.par_d;
+  out.interlace_mode = frame.info.interlace_mode;
+  if (!m_pConverter || !gst_video_info_is_equal(&m_converterIn, &frame.info) || !gst_video_info_is_equal(&m_converterOut, &out)) {
+    if (m_pConverter) gst_video_converter_free(m_pConverter);
+    m_pConverter = gst_video_converter_new(const_cast<GstVideoInfo*>(&frame.info), &out, nullptr);
+    m_converterIn = frame.info;
+    m_converterOut = out;
+  }
+  if (!m_pConverter) return false;
+  GstBuffer* wrapped = gst_buffer_new_wrapped_full(GstMemoryFlags(0), target, out.size, 0, out.size, nullptr, nullptr);
+  GstVideoFrame into;
+  const bool mapped = gst_video_frame_map(&into, &out, wrapped, GST_MAP_WRITE);
+  if (mapped) {
+    gst_video_converter_frame(m_pConverter, &frame, &into);
+    gst_video_frame_unmap(&into);
+  }
+  gst_buffer_unref(wrapped);
+  return mapped;
+}
+
+void CVideoPresenter::ReleasePicture() const {
+  if (m_pPicture) pixman_image_unref(m_pPicture);
+  m_pPicture = nullptr;
 }
 
 void CVideoPresenter::SetOverlay(pixman_image_t* image, const RECT& source, bool useKey, COLORREF key, float alpha,

@@ -6,6 +6,7 @@
 #include "platform/media/VideoRendererApi.h"
 
 #include <gst/gst.h>
+#include <gst/video/video.h>
 #include <pixman.h>
 
 #include <mutex>
@@ -47,6 +48,10 @@ class CVideoPresenter {
 
  private:
   void BuildOverlay();
+  void DrawFrame(const GstVideoFrame& frame, pixman_image_t* surface, const RECT& to) const;
+  // The frame as a8r8g8b8 rows of stride bytes from target, its own size.
+  bool Convert(const GstVideoFrame& frame, uint8_t* target, int stride) const;
+  void ReleasePicture() const;
 
   mutable std::mutex m_mutex;      // guards m_pPending and m_size/m_aspect
   GstSample* m_pPending = nullptr; // newest frame not yet taken (owned)
@@ -59,6 +64,12 @@ class CVideoPresenter {
   COLORREF m_crKey = 0;            // the key colour
   float m_fAlpha = 1.0f;           // constant alpha of the overlay
   VMR9NormalizedRect m_rcOverlay{0, 0, 1, 1};  // overlay place, normalised to the video rectangle
+  // Drawing state (UI thread): the converter for the current frame format and target rows, and the picture a
+  // frame of another size than its place is converted into before it is scaled.
+  mutable GstVideoConverter* m_pConverter = nullptr;
+  mutable GstVideoInfo m_converterIn{};
+  mutable GstVideoInfo m_converterOut{};
+  mutable pixman_image_t* m_pPicture = nullptr;
 };
 
 }  // namespace kestu

@@ -63,9 +63,9 @@ CVideoRenderer* CVideoRenderer::Create(const ClassRow& row) {
   GstElement* bin = gst_bin_new(nullptr);
   // Scaling to the picture's place happens on the decoder's thread before the queue: the queue then holds
   // small frames and the decoder gets its buffers back at once (it copies every frame when they run out).
-  // The conversion to the window's format after the queue works on the drawn size only, and the drawing is
-  // a plain copy. (Scaling I420 in C and converting the small frame costs less than the one-pass
-  // converter-scaler, which converts first.)
+  // The conversion to the window's format happens as the frame is drawn, on the drawn size only. (Scaling
+  // I420 in C and converting the small frame costs less than the one-pass converter-scaler, which converts
+  // first.)
   GstElement* turn = MakeOrientationStep();
   GstElement* scale = gst_element_factory_make("videoscale", nullptr);
   GstElement* fit = gst_element_factory_make("capsfilter", nullptr);
@@ -83,8 +83,10 @@ CVideoRenderer* CVideoRenderer::Create(const ClassRow& row) {
   GstCaps* any = FitCaps(SIZE{0, 0});
   g_object_set(fit, "caps", any, nullptr);
   gst_caps_unref(any);
-  // The window surfaces are x8r8g8b8: blue, green, red, unused in memory.
-  GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+  // The frames stay in the decoder's format at the drawn size; the user-interface thread converts each
+  // straight into the window's surface when it draws it, so no converted copies are queued or kept. Rare
+  // formats are converted to one of these first.
+  GstCaps* caps = gst_caps_from_string("video/x-raw, format=(string){ I420, YV12, NV12, NV21, Y42B, Y444, YUY2, UYVY, BGRx }");
   g_object_set(sink, "caps", caps, "sync", GstRenderersKeepTime() ? TRUE : FALSE, "max-buffers", 2u, "drop", TRUE, "enable-last-sample", FALSE, nullptr);
   gst_caps_unref(caps);
   gst_bin_add_many(GST_BIN(bin), turn, scale, fit, queue, convert, sink, nullptr);
