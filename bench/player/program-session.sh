@@ -14,6 +14,9 @@ clip_name=$(basename "$clip")
 e2e_prepare "$build/bin/kestuCam" movie,media $'[media]\naudio = null'
 sed -i 's/^source = simulated$/source = none/' "$work/platform.ini"
 xvfb_pid=$display_pid
+# The fresh copy is written out, so its pages are clean as an installed program's are: the program hands back
+# the pages of its decoded skin data, which the system cannot do for pages still waiting to be written.
+sync "$work/bin/kestuCam"
 mkdir -p "$work/bin/config" "$work/home/Videos"
 cp "$clip" "$work/home/Videos/"
 
