@@ -117,6 +117,12 @@ std::unique_ptr<SdlHost> SdlHost::Open() {
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(host->m_outputs[0].m_pWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
     s_pThis = host.get();
+    // Looked up once, here: a dlopen or dlsym at every reset would wait for any library load under way on
+    // another thread (the media preparer's decoders at start). RTLD_NOLOAD never loads a second copy.
+    if (void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
+      host->m_resetScreenSaver = reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XResetScreenSaver"));
+      dlclose(xlib);  // the process keeps the library loaded; this only drops the reference taken here
+    }
     if (!WatchX11Connection(info.info.x11.display, &SdlHost::OnDisplayLost))
       KLOG("host", "this Xlib ends the program at once when the display goes away");
   }
@@ -402,18 +408,13 @@ void SdlHost::SetScreenSaver(bool enabled) {
 }
 
 void SdlHost::ResetIdleTimer() {
-  // SDL keeps the X server awake only while the screen saver is off; a single reset goes to Xlib, which
-  // SDL has already loaded (RTLD_NOLOAD never loads anything new).
+  // SDL keeps the X server awake only while the screen saver is off; a single reset goes to Xlib.
   if (m_bLost) return;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (m_outputs.empty() || !SDL_GetWindowWMInfo(m_outputs[0].m_pWindow, &info) || info.subsystem != SDL_SYSWM_X11)
     return;
-  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (!xlib) return;
-  using ResetFn = int (*)(void*);
-  if (auto reset = reinterpret_cast<ResetFn>(dlsym(xlib, "XResetScreenSaver"))) reset(info.info.x11.display);
-  dlclose(xlib);
+  if (m_resetScreenSaver) m_resetScreenSaver(info.info.x11.display);
 }
 
 void SdlHost::CursorChanged() {

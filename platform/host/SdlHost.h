@@ -65,6 +65,7 @@ class SdlHost : public HostBackend {
   std::vector<Output> m_outputs;
   HWND m_hIdentityShown = nullptr;  // main window whose title and icon the host windows show
   std::uint32_t m_wakeEvent = 0;           // user event type that ends a wait
+  int (*m_resetScreenSaver)(void*) = nullptr;  // Xlib's XResetScreenSaver, on X11
   std::uint64_t m_lastPresent = 0;         // SDL ticks of the last present
   std::uint32_t m_frameMs = 16;            // shortest time between presents
   bool m_bPresentPending = false;   // something changed that the rate cap held back

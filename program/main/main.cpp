@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <opencv2/core.hpp>
+
 namespace {
 
 constexpr const char* kUsage =
@@ -48,6 +50,10 @@ int main(int argc, char** argv) {
   if (int code = HandleArguments(argc, argv); code >= 0) return code;
   // Settled while the process has one thread: setenv beside a thread reading the environment is unsafe.
   kestu::SetDisplayEnvironment();
+  // OpenCV's thread pool, which the camera view's first open sets to one thread, loads two libraries when
+  // it starts; started here, that is not at the moment the decoders' libraries below hold the dynamic
+  // loader, which the camera's open (and the first screen with it) would wait for.
+  cv::setNumThreads(1);
   // The decoders' libraries load on a core of their own from here, while the display is reached and the
   // window built on this one: a file played as soon as the window is up waits for little or none of it.
   kestu::PrepareMediaInBackground();
