@@ -246,6 +246,7 @@ class CWFrameMovie : public CEkFrame<CWFrameMovie> {
   CCameraOverlay m_overlay;                     // flash, recording mark and notices over the picture
   CEkEasyText* m_pMusicName;                    // the file's name over the music picture (the tree owns it)
   BOOL m_bMusicPicture;                         // the open file plays over the music picture
+  SIZE m_musicPictureSize{0, 0};                // its size, known before its pixels are loaded
 };
 
 inline CWFrameMovie*& g_movieFrame = CWFrameMovie::s_pThis;

@@ -38,12 +38,19 @@ bool VideoRendererConnected(CEkDShow2& player) {
   return connected;
 }
 
+std::u16string MusicPicturePath() { return std::u16string(g_appFolder) + u"\\res\\bg_music.bmp"; }
+
 }  // namespace
 
+// The picture's size is taken now, for the layout and the taps, but its pixels only when a song first plays
+// over it: a session of films never holds them.
 void CWFrameMovie::BuildMusicPicture() {
-  std::u16string path(g_appFolder);
-  path += u"\\res\\bg_music.bmp";
-  m_pRoot = std::make_unique<CEkEasyIcon>(nullptr, path.c_str());
+  auto icon = std::make_unique<CEkEasyIcon>(nullptr, MusicPicturePath().c_str());
+  BITMAP bm{};
+  if (icon->m_hBitmap && GetObject(icon->m_hBitmap, sizeof(bm), &bm)) m_musicPictureSize = SIZE{bm.bmWidth, bm.bmHeight};
+  if (icon->m_hBitmap) DeleteObject(icon->m_hBitmap);
+  icon->m_hBitmap = nullptr;
+  m_pRoot = std::move(icon);
   m_pMusicName = static_cast<CEkEasyText*>(
       m_pRoot->AddChild(new CEkEasyText(u"", kNameColor, g_language.FontFace, kNamePoints, 700, 0, 0, 0)));
   m_pMusicName->m_nFormat = 1 | 4;
@@ -53,6 +60,10 @@ void CWFrameMovie::BuildMusicPicture() {
 void CWFrameMovie::ShowMusicPicture(const WCHAR* pszPath) {
   m_bMusicPicture = IsMediaOpen() && !VideoRendererConnected(*m_pPlayer);
   if (!m_bMusicPicture || !m_pRoot) return;
+  auto* icon = static_cast<CEkEasyIcon*>(m_pRoot.get());
+  if (!icon->m_hBitmap)
+    icon->m_hBitmap = static_cast<HBITMAP>(
+        LoadImage(nullptr, MusicPicturePath().c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
   std::u16string_view path(pszPath);
   const size_t slash = path.rfind(u'\\');
   const std::u16string name(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
@@ -84,13 +95,12 @@ void CWFrameMovie::HideMusicPicture() {
 void CWFrameMovie::Layout(int width, int height) {
   if (!m_pRoot) return;
   const RECT& box = kNameBox;
-  BITMAP bm{};
-  const HBITMAP hBitmap = static_cast<CEkEasyIcon*>(m_pRoot.get())->m_hBitmap;
-  if (hBitmap && GetObject(hBitmap, sizeof(bm), &bm) && bm.bmWidth >= width && bm.bmHeight >= height) {
+  const SIZE bm = m_musicPictureSize;
+  if (bm.cx >= width && bm.cy >= height) {
     const bool bars = g_mainWindow && g_mainWindow->GetViewMode() == 0;
     const int bottom = bars ? height - kControlBarHeight : height;
-    const int top = std::clamp(bottom - kNameMargin - static_cast<int>(box.bottom), bottom - bm.bmHeight, 0);
-    m_pRoot->Move((width - bm.bmWidth) / 2, top, bm.bmWidth, bm.bmHeight);
+    const int top = std::clamp(bottom - kNameMargin - static_cast<int>(box.bottom), bottom - static_cast<int>(bm.cy), 0);
+    m_pRoot->Move((width - bm.cx) / 2, top, bm.cx, bm.cy);
   }
   m_pMusicName->Move(box.left, box.top, box.right - box.left, box.bottom - box.top);
 }
