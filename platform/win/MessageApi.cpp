@@ -136,6 +136,7 @@ BOOL GetMessage(MSG* msg, HWND hWnd, UINT filterMin, UINT filterMax) {
   Table().NoteUiThread();
   kestu::MessageQueue& q = kestu::MessageQueue::Get();
   for (;;) {
+    kestu::UpdateCoveredSurfaces();
     if (Fetch(msg, hWnd, filterMin, filterMax, true)) {
       // A loop that never runs dry still shows its changes; the host keeps to its own rate.
       if (PresentsBefore(msg->message))
@@ -156,6 +157,7 @@ BOOL GetMessage(MSG* msg, HWND hWnd, UINT filterMin, UINT filterMax) {
 BOOL PeekMessage(MSG* msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   if (!msg || (hWnd && !Table().Find(hWnd))) return FALSE;
   Table().NoteUiThread();
+  kestu::UpdateCoveredSurfaces();
   bool remove = (removeFlags & PM_REMOVE) != 0;
   if (Fetch(msg, hWnd, filterMin, filterMax, remove)) return TRUE;
   if (kestu::HostBackend* host = kestu::CurrentHostBackend()) {

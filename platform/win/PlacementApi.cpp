@@ -115,6 +115,45 @@ void ReleaseSurfacePages(const WindowRecord* w) {
                  static_cast<size_t>(pixman_image_get_stride(w->m_pSurface)) * pixman_image_get_height(w->m_pSurface));
 }
 
+void UpdateCoveredSurfaces() {
+  // What decides coverage, top first: a change in it is rare, a look at it cheap.
+  static std::vector<std::uintptr_t> s_seen;
+  std::vector<std::uintptr_t> now;
+  const auto& order = Table().ZOrder();
+  for (const WindowRecord* w : order) {
+    if (!Table().OnScreen(w) || !w->m_pSurface) continue;
+    now.insert(now.end(), {reinterpret_cast<std::uintptr_t>(w->m_hWnd), static_cast<std::uintptr_t>(w->m_rect.left),
+                           static_cast<std::uintptr_t>(w->m_rect.top), static_cast<std::uintptr_t>(w->m_rect.right),
+                           static_cast<std::uintptr_t>(w->m_rect.bottom), reinterpret_cast<std::uintptr_t>(w->m_hRegion),
+                           (w->m_dwExStyle & WS_EX_LAYERED) ? w->m_dwLayered | 0x100u : 0u});
+  }
+  if (now == s_seen) return;
+  s_seen = std::move(now);
+  pixman_region32_t above;
+  pixman_region32_init(&above);
+  for (WindowRecord* w : order) {
+    if (!Table().OnScreen(w) || !w->m_pSurface) continue;
+    pixman_region32_t shape, shown;
+    WindowScreenShape(w->m_rect, w->m_hRegion ? RegionData(w->m_hRegion) : nullptr, &shape);
+    pixman_region32_init(&shown);
+    pixman_region32_subtract(&shown, &shape, &above);
+    const bool covered = !pixman_region32_not_empty(&shown);
+    if (covered && !w->m_bCovered) {
+      w->m_bCovered = true;
+      ReleaseSurfacePages(w);
+    } else if (!covered && w->m_bCovered) {
+      w->m_bCovered = false;
+      PrepareSurfaceForPaint(w);
+      InvalidateWhole(w, true);
+    }
+    // See-through windows (alpha, colour key) cover nothing.
+    if (!((w->m_dwExStyle & WS_EX_LAYERED) && w->m_dwLayered)) pixman_region32_union(&above, &above, &shape);
+    pixman_region32_fini(&shape);
+    pixman_region32_fini(&shown);
+  }
+  pixman_region32_fini(&above);
+}
+
 void PrepareSurfaceForPaint(const WindowRecord* w) {
   if (w->m_pSurface)
     PrepareForWriting(pixman_image_get_data(w->m_pSurface),

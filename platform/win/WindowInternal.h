@@ -18,6 +18,10 @@ void ResizeSurface(WindowRecord* w);
 void PrepareSurfaceForPaint(const WindowRecord* w);
 // A hidden window's picture goes back to the system: it is painted whole when shown again.
 void ReleaseSurfacePages(const WindowRecord* w);
+// User-interface thread, before a message is fetched: a window that has come to lie wholly under opaque
+// windows gives its surface's pages back, and one that comes out again is painted whole before the next
+// present. Runs only when the windows on screen, their places or their opacity changed.
+void UpdateCoveredSurfaces();
 void InvalidateWhole(WindowRecord* w, bool erase);
 // Makes the window active (WM_ACTIVATE to the old and the new one) and, when raise is set, brings it up.
 void ActivateWindow(HWND hWnd, WORD how, bool raise);

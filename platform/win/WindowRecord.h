@@ -47,6 +47,7 @@ struct WindowRecord {
   BYTE m_alpha = 255;                            // constant alpha with LWA_ALPHA
   COLORREF m_crKey = 0;                          // colour key with LWA_COLORKEY
   pixman_image_t* m_pSurface = nullptr;          // ARGB32 surface of the client size, owned
+  bool m_bCovered = false;                       // wholly under opaque windows: its surface's pages were given back
   pixman_region32_t m_update;                    // update region in client coordinates
   bool m_bEraseNeeded = false;                   // the next BeginPaint sends WM_ERASEBKGND
   std::intptr_t m_userData = 0;                  // GWLP_USERDATA

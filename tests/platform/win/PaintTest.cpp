@@ -364,3 +364,34 @@ TEST_F(PaintTest, AWindowResizedWhileHiddenIsPaintedWholeWhenShown) {
   for (POINT p : {POINT{10, 10}, POINT{99, 99}, POINT{150, 20}, POINT{20, 140}, POINT{199, 149}})
     EXPECT_EQ(kestu::test::ScreenPixel(p.x, p.y), green) << p.x << "," << p.y;
 }
+
+// A window wholly under opaque windows holds no picture: its surface's pages go back, and it is painted
+// whole, before the next present, once anything of it shows again. See-through windows cover nothing.
+TEST_F(PaintTest, AWindowWhollyCoveredGivesItsPictureBackAndIsPaintedWhenItShowsAgain) {
+  const COLORREF back = RGB(0, 0, 90), panel = RGB(200, 200, 200);
+  const struct {
+    const char* what;
+    DWORD exStyle;
+    RECT panel;
+    bool released;
+  } cases[] = {
+      {"opaque panel over all of it", 0, {0, 0, 800, 480}, true},
+      {"opaque panel over part of it", 0, {0, 60, 800, 480}, false},
+      {"translucent panel over all of it", WS_EX_LAYERED, {0, 0, 800, 480}, false},
+  };
+  for (const auto& c : cases) {
+    HWND movie = Make({0, 0, 800, 480}, back);
+    HWND over = Make(c.panel, panel, movie, c.exStyle);
+    if (c.exStyle) SetLayeredWindowAttributes(over, 0, 128, LWA_ALPHA);
+    kestu::test::PumpUntilIdle();
+    EXPECT_EQ(SurfacePixel(movie, 400, 300), c.released ? 0u : back) << c.what;
+    const int paints = Count(movie, WM_PAINT);
+    ShowWindow(over, SW_HIDE);
+    kestu::test::PumpUntilIdle();
+    EXPECT_EQ(Count(movie, WM_PAINT) > paints, c.released) << c.what << ": painted again only when it was given back";
+    EXPECT_EQ(kestu::test::ScreenPixel(400, 300), back) << c.what;
+    EXPECT_EQ(kestu::test::ScreenPixel(10, 10), back) << c.what;
+    DestroyWindow(over);
+    DestroyWindow(movie);
+  }
+}
