@@ -310,6 +310,8 @@ void SdlHost::ShowMainWindowIdentity() {
   if (surface) SDL_FreeSurface(surface);
 }
 
+void SdlHost::PresentSoon() { m_bPresentSoon = true; }
+
 void SdlHost::PresentNow() {
   if (!m_bLost) Present(true);
 }
@@ -343,10 +345,11 @@ void SdlHost::Present(bool force) {
   unsigned long serial = ScreenDamageSerial();
   if (!force && serial == m_damageSerial && !m_bExposed) return;  // nothing changed since the last present
   Uint64 now = SDL_GetTicks64();
-  if (!force && now < m_lastPresent + m_frameMs) {
+  if (!force && !m_bPresentSoon && now < m_lastPresent + m_frameMs) {
     m_bPresentPending = true;
     return;
   }
+  m_bPresentSoon = false;
   Compositor& c = Compositor::Get();
   if (m_bSurfaceStale || !m_pAttached) {
     AttachSurface(m_bSurfaceStale);

@@ -40,6 +40,7 @@ class SdlHost : public HostBackend {
   void CursorChanged() override;
   void WarpCursor(int x, int y) override;
   void SetMinimized(bool minimized) override;
+  void PresentSoon() override;
   // Composes and presents now, whatever the rate cap says; for benchmarks.
   void PresentNow();
 
@@ -68,6 +69,7 @@ class SdlHost : public HostBackend {
   int (*m_resetScreenSaver)(void*) = nullptr;  // Xlib's XResetScreenSaver, on X11
   std::uint64_t m_lastPresent = 0;         // SDL ticks of the last present
   std::uint32_t m_frameMs = 16;            // shortest time between presents
+  bool m_bPresentSoon = false;              // the next present goes out without waiting for that time
   bool m_bPresentPending = false;   // something changed that the rate cap held back
   bool m_bExposed = false;          // a host window needs a full redraw
   bool m_bSurfaceStale = false;     // a host window changed size: SDL re-creates its surface on the next request

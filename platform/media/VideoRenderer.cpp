@@ -7,6 +7,7 @@
 #include "platform/media/GstRuntime.h"
 #include "platform/media/RendererQueue.h"
 #include "platform/win/ComposeList.h"
+#include "platform/win/HostBackend.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
 
@@ -213,6 +214,8 @@ void CVideoRenderer::Draw(bool whole) {
   if (!m_bPictureShown && m_presenter.HasFrame()) {
     m_bPictureShown = true;
     KLOG("media", "first picture");
+    // The file's first picture is what the user waits for since the tap: it goes out with the next present.
+    if (HostBackend* host = CurrentHostBackend()) host->PresentSoon();
   }
   if (whole) {
     m_pBarsSurface = surface;

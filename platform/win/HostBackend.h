@@ -26,6 +26,9 @@ class HostBackend {
   virtual void WarpCursor(int x, int y) = 0;
   // The main window was minimised or restored.
   virtual void SetMinimized(bool minimized) = 0;
+  // The next present need not wait for the host's frame interval: a picture the user waits for (a file's
+  // first frame) is shown as soon as it is drawn. Hosts without such an interval ignore it.
+  virtual void PresentSoon() {}
 };
 
 void InstallHostBackend(std::unique_ptr<HostBackend> backend);
