@@ -87,9 +87,10 @@ GstElement* GstMakeAudioOutput() {
 
 int GstDecoderThreadsFor(int width, int height, int cores) {
   constexpr int kMaxDecoderThreads = 4;
-  // One thread decodes a picture up to 1280x720 in real time many times over; every further frame thread
-  // holds a picture in flight and a context of its own (about 5 MB at 720p) and costs more CPU in all.
-  constexpr long long kOneThreadPixels = 1280LL * 720;
+  // One thread decodes a picture up to 1920x1080 in real time many times over (20 s of 1080p H.264 in 1.3 s
+  // of one core here); every further frame thread holds a picture in flight and a context of its own (about
+  // 5 MB at 720p) and costs more CPU in all (a fifth more at 1080p with two).
+  constexpr long long kOneThreadPixels = 1920LL * 1080;
   if (width > 0 && height > 0 && static_cast<long long>(width) * height <= kOneThreadPixels) return 1;
   return std::clamp(cores, 1, kMaxDecoderThreads);
 }

@@ -26,7 +26,7 @@ bool GstRenderersKeepTime();
 // arrives. Elements without such a setting are left as they are.
 void GstLimitDecoderThreads(GstElement* element);
 // The frame threads for a picture of that size (0 when not known yet) on that many usable cores: one up to
-// 1280x720, else one a core up to four.
+// 1920x1080, else one a core up to four.
 int GstDecoderThreadsFor(int width, int height, int cores);
 // A one-line description of a GStreamer error, for the log.
 std::string GstErrorText(GError* error);

@@ -1,4 +1,4 @@
-// A decoder's frame threads follow the picture size its stream announces: one thread up to 1280x720, the
+// A decoder's frame threads follow the picture size its stream announces: one thread up to 1920x1080, the
 // usable cores (at most four) above it, and the count changes with the stream's size.
 #include "platform/media/GstRuntime.h"
 
@@ -36,7 +36,7 @@ TEST(DecoderThreads, FollowThePictureSizeTheStreamAnnounces) {
   ASSERT_TRUE(gst_pad_send_event(sink, gst_event_new_stream_start("decoder-threads")));
   const struct {
     int width, height, threads;
-  } cases[] = {{640, 480, 1}, {1920, 1080, many}, {1280, 720, 1}, {1281, 720, many}};
+  } cases[] = {{640, 480, 1}, {3840, 2160, many}, {1920, 1080, 1}, {1921, 1080, many}};
   for (const auto& c : cases) {
     GstCaps* caps = gst_caps_new_simple("video/x-h264", "stream-format", G_TYPE_STRING, "byte-stream", "alignment",
                                         G_TYPE_STRING, "au", "width", G_TYPE_INT, c.width, "height", G_TYPE_INT, c.height,
