@@ -66,11 +66,15 @@ SDL_SystemCursor SdlCursor(int id) {
 // SDL turns each key's Latin-1 text from Xlib into UTF-8 through iconv, and glibc loads the converter's
 // module at the first key. The media preparer may be loading the decoders' libraries then, holding the
 // dynamic loader for tens of milliseconds, and the first key would wait for it. One converter held open for
-// the process's life loads the module at start and keeps it loaded.
-void LoadKeyTextConverter() {
-  static const SDL_iconv_t s_keyText = SDL_iconv_open("UTF-8", "ISO-8859-1");
-  (void)s_keyText;
-}
+// the process's life loads the module at start and keeps it loaded; it is closed as the process ends.
+struct KeyTextConverter {
+  SDL_iconv_t m_cd = SDL_iconv_open("UTF-8", "ISO-8859-1");
+  ~KeyTextConverter() {
+    if (m_cd != reinterpret_cast<SDL_iconv_t>(-1)) SDL_iconv_close(m_cd);
+  }
+};
+
+void LoadKeyTextConverter() { static const KeyTextConverter s_keyText; }
 
 int InitSdl() {
   SdlHost::SetEnvironment();
