@@ -82,6 +82,19 @@ BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType) {
   return TRUE;
 }
 
+namespace {
+
+// madvise over the whole pages within [address, address + size), when there are at least fewest of them.
+void AdviseWholePages(const void* address, size_t size, int advice, SIZE_T fewest = 1) {
+  const auto page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t start = RoundUp(reinterpret_cast<std::uintptr_t>(address), page);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(address) + size) / page * page;
+  if (!address || end <= start || end - start < fewest * page) return;
+  madvise(reinterpret_cast<void*>(start), end - start, advice);
+}
+
+}  // namespace
+
 void kestu::PrepareForWriting(void* address, size_t size) {
 #ifndef MADV_POPULATE_WRITE
   constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older kernels refuse it and nothing changes
@@ -89,30 +102,16 @@ void kestu::PrepareForWriting(void* address, size_t size) {
   // A fault costs more than the page it brings in (on a virtual machine several times more); one call for a
   // few pages saves little.
   constexpr SIZE_T kFewestPages = 8;
-  const auto page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
-  const std::uintptr_t start = RoundUp(reinterpret_cast<std::uintptr_t>(address), page);
-  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(address) + size) / page * page;
-  if (!address || end <= start || end - start < kFewestPages * page) return;
-  madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+  AdviseWholePages(address, size, MADV_POPULATE_WRITE, kFewestPages);
 }
 
-void kestu::ReleasePages(void* address, size_t size) {
-  const auto page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
-  const std::uintptr_t start = RoundUp(reinterpret_cast<std::uintptr_t>(address), page);
-  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(address) + size) / page * page;
-  if (!address || end <= start) return;
-  madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
-}
+void kestu::ReleasePages(void* address, size_t size) { AdviseWholePages(address, size, MADV_DONTNEED); }
 
 void kestu::PageOut(const void* address, size_t size) {
 #ifndef MADV_PAGEOUT
   constexpr int MADV_PAGEOUT = 21;
 #endif
-  const auto page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
-  const std::uintptr_t start = RoundUp(reinterpret_cast<std::uintptr_t>(address), page);
-  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(address) + size) / page * page;
-  if (!address || end <= start) return;
-  madvise(reinterpret_cast<void*>(start), end - start, MADV_PAGEOUT);
+  AdviseWholePages(address, size, MADV_PAGEOUT);
 }
 
 void kestu::ReturnFreeMemory() { malloc_trim(0); }
