@@ -117,8 +117,10 @@ void ReleaseSurfacePages(const WindowRecord* w) {
 
 void UpdateCoveredSurfaces() {
   // What decides coverage, top first: a change in it is rare, a look at it cheap.
-  static std::vector<std::uintptr_t> s_seen;
-  std::vector<std::uintptr_t> now;
+  // Runs before every fetch: both lists keep their storage, so an unchanged screen allocates nothing.
+  static std::vector<std::uintptr_t> s_seen, s_now;
+  std::vector<std::uintptr_t>& now = s_now;
+  now.clear();
   const auto& order = Table().ZOrder();
   for (const WindowRecord* w : order) {
     if (!Table().OnScreen(w) || !w->m_pSurface) continue;
@@ -128,7 +130,7 @@ void UpdateCoveredSurfaces() {
                            (w->m_dwExStyle & WS_EX_LAYERED) ? w->m_dwLayered | 0x100u : 0u});
   }
   if (now == s_seen) return;
-  s_seen = std::move(now);
+  s_seen.swap(now);
   pixman_region32_t above;
   pixman_region32_init(&above);
   for (WindowRecord* w : order) {
