@@ -404,8 +404,9 @@ TEST_F(TouchControls, TheCameraComesBackAfterEveryWayPlaybackStops) {
 }
 
 TEST_F(TouchControls, TheCameraComesBackWhenTheListPlaysToItsEnd) {
-  // Files play as fast as they decode; the clock is kept in pace with them below.
-  kestu::PlatformConfigOverride("media", "sync", "off");
+  // Files play in real time, and the clock is kept in pace with them below: played as fast as they decode,
+  // the second entry could open and end within one pump, before the clock passed its first second, which
+  // makes its end a failure.
   Start();
   AddEntries({{kClip, "a.mp4"}, {kClip, "b.mp4"}});
   g_settings.SetPlayMode(0);
